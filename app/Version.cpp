@@ -1,0 +1,2 @@
+// Version string of the build.
+const char* TrolleyRushVersion() { return TR_VERSION; }

@@ -1,0 +1,114 @@
+#pragma once
+// GameObject: a named node of the scene with one Transform and a list of
+// components it owns. The Scene owns every GameObject; everything else
+// refers to them through Ref<GameObject>.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace tr {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject() override;
+
+  [[nodiscard]] const std::string& name() const noexcept { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  [[nodiscard]] const std::string& tag() const noexcept { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  [[nodiscard]] bool CompareTag(std::string_view tag) const noexcept { return tag_ == tag; }
+  // Physics layer number, 0..31.
+  [[nodiscard]] int layer() const noexcept { return layer_; }
+  void SetLayer(int layer);
+
+  [[nodiscard]] Transform& transform() noexcept { return transform_; }
+  [[nodiscard]] const Transform& transform() const noexcept { return transform_; }
+  [[nodiscard]] Scene& scene() const noexcept { return *scene_; }
+
+  [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
+  [[nodiscard]] bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
+  void SetActive(bool value);
+
+  // True from Destroy until the object is removed at the end of the frame.
+  [[nodiscard]] bool destroyPending() const noexcept { return destroyPending_; }
+
+  // Adds a component. On an object active in the hierarchy its Awake and
+  // OnEnable run before this returns (unless the scene is being built).
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+
+  template <class T>
+  [[nodiscard]] T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->removed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (!c->removed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  // Depth first, this object first; inactive objects only when asked.
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children())
+      if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    GetComponents(out);
+    for (Transform* child : transform_.children())
+      child->gameObject().GetComponentsInChildren(out, includeInactive);
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
+
+  // Calls the handler named `message` on every component that registered
+  // one; components without it are skipped silently.
+  void SendMessage(std::string_view message, const MessageArg& arg = {});
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  void Attach(std::unique_ptr<Component> c);
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  bool survivesLoad_ = false;
+  bool removed_ = false;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+
+}  // namespace tr

@@ -1,0 +1,37 @@
+#include "tests/support/TestWorld.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
+
+namespace tr::test {
+
+TestWorld::TestWorld(unsigned seed) {
+  static std::atomic<int> counter{0};
+  dataDir_ = std::filesystem::temp_directory_path() /
+             ("trolley-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(dataDir_);
+  std::filesystem::create_directories(dataDir_);
+  oldSink_ = Log::SetSink([this](std::string_view line) { log_.emplace_back(line); });
+  Random::Seed(seed);
+  WallClock::Set(DateTime{2026, 1, 1, 12, 0, 0});
+  engine_ = std::make_unique<Engine>();
+}
+
+TestWorld::~TestWorld() {
+  engine_.reset();
+  WallClock::UseSystem();
+  Log::SetSink(std::move(oldSink_));
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir_, ec);
+}
+
+bool TestWorld::LogContains(const std::string& text) const {
+  for (const auto& line : log_)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace tr::test

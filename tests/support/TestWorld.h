@@ -1,0 +1,42 @@
+#pragma once
+// The test world: an engine in null mode with a fixed frame time, a seeded
+// Random, an injected wall clock and a temporary data directory, removed
+// again when the world goes away.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace tr::test {
+
+class TestWorld {
+ public:
+  static constexpr double kDt = 1.0 / 60.0;
+
+  explicit TestWorld(unsigned seed = 1);
+  ~TestWorld();
+
+  Engine& engine() { return *engine_; }
+  Scene& scene() { return engine_->scene(); }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  void Frame() { engine_->Frame(kDt); }
+  void Frames(int n) { engine_->RunFrames(n, kDt); }
+  void Seconds(double s) { engine_->RunSeconds(s, kDt); }
+
+  // Log lines written since the world started (or since ClearLog).
+  const std::vector<std::string>& log() const { return log_; }
+  bool LogContains(const std::string& text) const;
+  void ClearLog() { log_.clear(); }
+
+ private:
+  std::filesystem::path dataDir_;
+  std::vector<std::string> log_;
+  Log::Sink oldSink_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace tr::test
