@@ -1,0 +1,41 @@
+#pragma once
+// Texture: a CPU-side RGBA8 image that the GPU device uploads lazily. Code
+// that changes the pixels calls MarkChanged(); the device re-uploads the
+// changed texture before its next draw. Textures are shared through
+// std::shared_ptr and live as long as their last user.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tr {
+
+class Texture {
+ public:
+  enum class Filter : std::uint8_t { Linear, Nearest };
+
+  Texture(int width, int height);
+  [[nodiscard]] int width() const noexcept { return width_; }
+  [[nodiscard]] int height() const noexcept { return height_; }
+  // Row-major, top row first, 4 bytes per pixel (r, g, b, a), straight alpha.
+  [[nodiscard]] std::vector<std::uint8_t>& pixels() noexcept { return pixels_; }
+  [[nodiscard]] const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
+  void SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+  void MarkChanged() noexcept { ++version_; }
+  [[nodiscard]] std::uint64_t version() const noexcept { return version_; }
+  Filter filter = Filter::Linear;
+  bool mipmaps = false;
+
+  // GPU-side handle owned by the render device (0 = not uploaded yet).
+  std::uint32_t deviceHandle = 0;
+  std::uint64_t uploadedVersion = 0;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> pixels_;
+  std::uint64_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace tr
