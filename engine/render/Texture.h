@@ -26,8 +26,8 @@ class Texture {
   bool mipmaps = false;
 
   // GPU-side handle owned by the render device (0 = not uploaded yet).
-  std::uint32_t deviceHandle = 0;
-  std::uint64_t uploadedVersion = 0;
+  mutable std::uint32_t deviceHandle = 0;
+  mutable std::uint64_t uploadedVersion = 0;
 
  private:
   int width_;
