@@ -1,0 +1,114 @@
+#include "app/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 64 && h >= 64 &&
+         w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: trolley-rush [--headless | --no-render] [--seed N] [--fixed-dt S] [--data-dir DIR]\n"
+         "                    [--settings FILE] [--script FILE|-] [--audio-capture FILE]\n"
+         "                    [--autoplay] [--matches N] [--window WxH] [--fullscreen] [--help] [--version]\n"
+         "\n"
+         "  --headless         render offscreen (no window or display needed)\n"
+         "  --no-render        simulate only, no graphics\n"
+         "  --seed N           seed the random numbers (replays a run exactly)\n"
+         "  --fixed-dt S       seconds per frame (default 1/60 with --headless and --no-render)\n"
+         "  --data-dir DIR     where preferences and logs are kept (default: the user's data folder)\n"
+         "  --settings FILE    build settings (default: assets/settings.json)\n"
+         "  --script FILE|-    run an automation script, then quit\n"
+         "  --audio-capture F  render the sound to a WAV file in step with game time\n"
+         "  --autoplay         a bot drives the player's shopper\n"
+         "  --matches N        play N whole matches without a window and print each ranking\n"
+         "  --window WxH       window or offscreen size in pixels (default 540x960)\n"
+         "  --fullscreen       start in desktop fullscreen\n"
+         "  --help             print this help\n"
+         "  --version          print the version\n";
+}
+
+std::string VersionText() { return fmt::format("trolley-rush {}", TR_VERSION); }
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  bool headless = false, noRender = false;
+  auto fail = [&](std::string message) {
+    r.error = std::move(message);
+    return r;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--no-render") {
+      noRender = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--seed") {
+      unsigned seed = 0;
+      if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number from 0 to 4294967295");
+      o.seed = seed;
+    } else if (a == "--fixed-dt") {
+      double dt = 0;
+      if (!value(v) || !ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0 || dt > 1.0)
+        return fail("--fixed-dt needs seconds per frame, above 0 and at most 1 (for example 0.016666)");
+      o.fixedDt = dt;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--settings") {
+      if (!value(o.settingsFile) || o.settingsFile.empty()) return fail("--settings needs a file");
+    } else if (a == "--script") {
+      if (!value(o.scriptFile) || o.scriptFile.empty()) return fail("--script needs a file, or - for standard input");
+    } else if (a == "--audio-capture") {
+      if (!value(o.audioCapture) || o.audioCapture.empty()) return fail("--audio-capture needs a file");
+    } else if (a == "--matches") {
+      if (!value(v) || !ParseNumber(v, o.matches) || o.matches < 1 || o.matches > 100000)
+        return fail("--matches needs a whole number from 1 to 100000");
+    } else if (a == "--window") {
+      if (!value(v) || !ParseSize(v, o.width, o.height))
+        return fail("--window needs a size like 540x960 (each side 64 to 16384)");
+    } else {
+      return fail(fmt::format("unknown option '{}'", a));
+    }
+  }
+  if (headless && noRender) return fail("--headless and --no-render exclude each other");
+  if (o.matches > 0 && !o.autoplay) o.autoplay = true;
+  o.mode = noRender ? RunMode::NoRender : headless ? RunMode::Headless : RunMode::Window;
+  // Matches without a window: they run headless unless told not to render.
+  if (o.matches > 0 && o.mode == RunMode::Window) o.mode = RunMode::NoRender;
+  if (!o.fixedDt && o.mode != RunMode::Window) o.fixedDt = 1.0 / 60.0;
+  return r;
+}
+
+}  // namespace app

@@ -1,2 +1,0 @@
-// Version string of the build.
-const char* TrolleyRushVersion() { return TR_VERSION; }
