@@ -1,0 +1,68 @@
+#pragma once
+// The store's layout and tuning values, read from assets/store.json. The
+// scene builder turns it into objects; nothing else reads the file.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+struct StoreTuning {
+  float seconds = 120;
+  float spawnInterval = 50;
+  float coinSpawnInterval = 10;
+  bool spawnUnAvailableItems = true;
+  int maxAIPlayers = 5;
+  float playerSpeed = 6.5f;       // units per second, also the turn rate in radians per second
+  float aiSpeed = 5.5f;
+  float aiAcceleration = 24;
+  float aiAngularSpeed = 540;     // degrees per second
+  float aiStoppingDistance = 0.2f;
+  float shopperRadius = 0.55f;
+  int fps = 60;
+  glm::vec3 cameraOffset{0, 11, -8.5f};  // camera position inside its rig, relative to the player
+  float cameraPitch = 52;                // degrees looking down
+  glm::vec4 playerRingColor{0.2f, 0.85f, 1, 1};
+  std::vector<glm::vec4> aiRingColors;
+};
+
+struct StoreDepartment {
+  std::string name;
+  glm::vec3 color{1};
+  std::vector<std::string> products;  // product labels sold there
+};
+
+struct StoreShelf {
+  glm::vec2 centre{0};  // x, z
+  float length = 0;     // along z
+  int department = 0;   // index into departments
+};
+
+struct StoreCounter {
+  glm::vec2 position{0};
+  glm::vec2 spot{0};  // where a shopper stands to check out
+};
+
+struct StoreLayout {
+  glm::vec2 floorSize{40, 60};  // x, z; the floor is centred on the origin
+  float wallHeight = 3;
+  StoreTuning tuning;
+  float shelfWidth = 1.4f;
+  float shelfHeight = 1.6f;
+  float productSpacing = 0.8f;
+  std::vector<StoreDepartment> departments;
+  std::vector<StoreShelf> shelves;
+  int mannequinDepartment = -1;
+  std::vector<glm::vec2> mannequinSpots;
+  std::vector<StoreCounter> counters;
+  std::vector<glm::vec2> coinSpots;
+  std::vector<glm::vec2> spawnPoints;
+};
+
+// Reads and checks the layout. On failure returns false and sets `error` to
+// one line naming the file and the field ("assets/store.json: field
+// 'tuning.seconds' must be a number").
+bool LoadStoreLayout(const std::string& path, StoreLayout& out, std::string& error);
+bool ParseStoreLayout(const std::string& text, const std::string& fileName, StoreLayout& out, std::string& error);
