@@ -1,0 +1,5 @@
+#include "game/game_flow/FPSHandler.h"
+
+#include "engine/core/Time.h"
+
+void FPSHandler::Awake() { tr::Time::targetFrameRate = fps; }

@@ -1,0 +1,22 @@
+#pragma once
+// Small scene queries and helpers shared by game components. Stateless.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+struct GameBehaviour {
+  // The direct children of `parent` (not grandchildren), in child order,
+  // whose tag equals `tag` exactly. The pointers are valid for this frame.
+  [[nodiscard]] static std::vector<tr::GameObject*> FindChildrenWithTag(const tr::GameObject& parent,
+                                                                        std::string_view tag);
+  // A number in 0..maxNum-1 that `list` does not hold yet, drawn uniformly
+  // among those free numbers, appended to `list` and returned. When no number
+  // is free (or maxNum <= 0) it logs a line, leaves `list` alone and returns -1.
+  static int UniqueRandomNumber(int maxNum, std::vector<int>& list);
+  // The rotation about the world up axis that turns +z towards `target` as
+  // seen from `current` (heights ignored); identity when they coincide.
+  [[nodiscard]] static glm::quat LookAt(const glm::vec3& current, const glm::vec3& target);
+};
