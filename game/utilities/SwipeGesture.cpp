@@ -1,5 +1,7 @@
 #include "game/utilities/SwipeGesture.h"
 
+#include "engine/core/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -26,17 +28,23 @@ float AngleTo(glm::vec2 unitStroke, glm::vec2 axis) {
 }
 }  // namespace
 
+// Strokes are classified in screen coordinates with +y up, so a stroke
+// towards the top of the screen is "up" with the default mYAxis.
+glm::vec2 SwipeGesture::ScreenUp(glm::vec2 pointer) {
+  return {pointer.x, static_cast<float>(tr::Screen::height) - pointer.y};
+}
+
 void SwipeGesture::Update() {
   if (OnSwipe.empty()) {
     tracking_ = false;
     return;
   }
   if (Input::pointerDown()) {
-    startPos = Input::pointerPosition();
+    startPos = ScreenUp(Input::pointerPosition());
     startTime = Time::time;
     tracking_ = true;
   } else if (Input::pointerUp()) {
-    endPos = Input::pointerPosition();
+    endPos = ScreenUp(Input::pointerPosition());
     if (tracking_) Classify();
     tracking_ = false;
   }

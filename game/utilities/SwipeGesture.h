@@ -3,9 +3,9 @@
 // raises OnSwipe. Works only while OnSwipe has a listener; otherwise it reads
 // no input at all.
 //
-// Directions are in pointer coordinates: screen pixels with +y down, so with
-// the default mYAxis (0, 1) a stroke towards the bottom of the screen is
-// "up". Set mYAxis to (0, -1) for screen-up strokes.
+// Directions are in screen pixels with +y up (the pointer's +y-down
+// position is flipped), so with the default mYAxis (0, 1) a stroke towards
+// the top of the screen is "up".
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
@@ -32,6 +32,7 @@ class SwipeGesture : public tr::Component {
   // Reference axes for right/left and up/down.
   glm::vec2 mXAxis{1.0f, 0.0f};
   glm::vec2 mYAxis{0.0f, 1.0f};
+  static glm::vec2 ScreenUp(glm::vec2 pointer);
   // Largest angle between a stroke and an axis that still counts as that
   // direction, degrees. Comparisons are strict: an exact diagonal is no swipe.
   float angleRange = 45.0f;

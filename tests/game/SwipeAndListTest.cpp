@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "game/utilities/ObservedList.h"
 #include "game/utilities/Singleton.h"
@@ -41,12 +42,13 @@ class SwipeGestureTest : public ::testing::Test {
   void Listen() {
     SwipeGesture::OnSwipe.Add([this](const std::string& d, glm::vec3 s, glm::vec3 p) { swipes.push_back({d, s, p}); });
   }
-  // Press at `from`, release at `to` after `frames` frames of 1/60 s.
+  // Press at `from`, release at `to` after `frames` frames of 1/60 s; the
+  // points are screen coordinates with +y up, as the detector sees them.
   void Stroke(glm::vec2 from, glm::vec2 to, int frames) {
-    Input::PushPointerDown(from);
+    Input::PushPointerDown({from.x, Screen::height - from.y});
     world.Frame();
     world.Frames(frames - 1);
-    Input::PushPointerUp(to);
+    Input::PushPointerUp({to.x, Screen::height - to.y});
     world.Frame();
   }
 

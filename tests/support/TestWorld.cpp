@@ -5,6 +5,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
+#include "engine/input/Input.h"
+#include "engine/storage/Preferences.h"
 
 namespace tr::test {
 
@@ -17,11 +19,16 @@ TestWorld::TestWorld(unsigned seed) {
   oldSink_ = Log::SetSink([this](std::string_view line) { log_.emplace_back(line); });
   Random::Seed(seed);
   WallClock::Set(DateTime{2026, 1, 1, 12, 0, 0});
+  Input::Reset();
+  Preferences::Open(dataDir_);
   engine_ = std::make_unique<Engine>();
+  engine_->AddSystem(input_);
 }
 
 TestWorld::~TestWorld() {
   engine_.reset();
+  Preferences::Close();
+  Input::Reset();
   WallClock::UseSystem();
   Log::SetSink(std::move(oldSink_));
   std::error_code ec;

@@ -1,7 +1,8 @@
 #pragma once
 // The test world: an engine in null mode with a fixed frame time, a seeded
-// Random, an injected wall clock and a temporary data directory, removed
-// again when the world goes away.
+// Random, an injected wall clock, input fed through the same queue as the
+// platform, and preferences in a temporary data directory, removed again
+// when the world goes away.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 
 namespace tr::test {
 
@@ -36,6 +38,7 @@ class TestWorld {
   std::filesystem::path dataDir_;
   std::vector<std::string> log_;
   Log::Sink oldSink_;
+  InputSystem input_;
   std::unique_ptr<Engine> engine_;
 };
 
