@@ -6,7 +6,6 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <type_traits>
