@@ -1,0 +1,15 @@
+#include "tests/engine/animation/AnimationWorld.h"
+
+#include "engine/core/Time.h"
+
+namespace tr::test {
+
+void MessageLog::Awake() {
+  for (const auto& name : names_)
+    OnMessage(name, [this, name](const MessageArg&) {
+      received.push_back(name);
+      frames.push_back(Time::frameCount);
+    });
+}
+
+}  // namespace tr::test
