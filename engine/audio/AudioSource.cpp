@@ -22,7 +22,7 @@ void AudioSource::SetClip(ClipPtr clip) {
 }
 
 void AudioSource::SetVolume(float volume) {
-  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
   if (voice_ != 0)
     if (AudioSystem* sys = AudioSystem::Current()) sys->ApplyVoiceParams(*this);
 }
