@@ -8,6 +8,10 @@
 //     co_await OtherRoutine();        // runs it, resumes when it ends
 //   }
 //
+// g++ 12: a routine stopped while suspended destroys the temporaries of that
+// co_await expression twice. Pass named locals, not temporaries with
+// destructors, in a co_await expression.
+//
 // A routine is started on a component (Component::StartRoutine) and runs its
 // first step at once, inside that call. It is stopped when the component is
 // destroyed or its object deactivated. Waits count scaled time, so with a
