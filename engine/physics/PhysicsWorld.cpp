@@ -298,19 +298,17 @@ void PhysicsWorld::UpdateCollider(Collider& c) {
   def.friction = 0.0f;                        // bodies slide along walls
   def.restitution = 0.0f;
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+  if (rb != nullptr && c.attached_ != rb) {
+    c.attached_ = rb;  // before the fixture exists: the contact filter reads it
+    rb->colliders_.push_back(&c);
+  }
   b2Body& body = rb != nullptr ? *rb->body_ : StaticBodyFor(c);
   c.fixture_ = body.CreateFixture(&def);
   c.builtTrigger_ = c.isTrigger_;
   c.builtOffset_ = glm::vec2(g.offset.x, g.offset.y);
   c.builtAngle_ = g.angle;
   c.builtExtents_ = g.extents;
-  if (rb != nullptr) {
-    if (c.attached_ != rb) {
-      c.attached_ = rb;
-      rb->colliders_.push_back(&c);
-    }
-    MarkMassDirty(*rb);
-  }
+  if (rb != nullptr) MarkMassDirty(*rb);
 }
 
 // ------------------------------------------------------------------- bodies
@@ -414,8 +412,9 @@ void PhysicsWorld::UpdateMass(Rigidbody& rb) {
 }
 
 void PhysicsWorld::LayerMatrixChanged() {
+  // Triggers ignore the matrix.
   for (Collider* c : colliders_)
-    if (c->fixture_ != nullptr) c->fixture_->Refilter();
+    if (c->fixture_ != nullptr && !c->fixture_->IsSensor()) c->fixture_->Refilter();
 }
 
 // --------------------------------------------------------------------- step
@@ -503,6 +502,10 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::Step(float dt) {
   if (!(dt > 0.0f)) return;
+  if (delivering_) {
+    Log::Write("Physics step asked for from a trigger handler; ignored");
+    return;
+  }
   Sync();
   PrepareBodies(dt);
   world_.Step(dt, kVelocityIterations, kPositionIterations);
