@@ -15,8 +15,16 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/net/Http.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/storage/Preferences.h"
 #include "game/scene/Scenes.h"
+#include "game/services/AnalyticsService.h"
+#include "game/services/MainThreadQueue.h"
 
 namespace app {
 
@@ -30,8 +38,16 @@ PixelPoint CanvasToPixels(double x, double y) {
 struct GameApp::Impl {
   Options options;
   std::filesystem::path dataDir;
-  std::unique_ptr<tr::Engine> engine;
+  // Systems are declared before the engine so they outlive it: the engine
+  // removes the scene's objects (which talk to them) first.
   tr::InputSystem input;
+  MainThreadQueueSystem serviceCallbacks;
+  std::unique_ptr<tr::HttpSystem> http;
+  std::unique_ptr<tr::PhysicsSystem> physics;
+  std::unique_ptr<tr::NavigationSystem> navigation;
+  std::unique_ptr<tr::AnimationSystem> animation;
+  std::unique_ptr<tr::AudioSystem> audio;
+  std::unique_ptr<tr::Engine> engine;
   ScriptRunner script;
   bool hasScript = false;
 
@@ -40,7 +56,12 @@ struct GameApp::Impl {
 };
 
 GameApp::GameApp(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+  // The scene goes first, while every system and service still exists.
+  impl_->engine.reset();
+  AnalyticsService::Uninstall();
+  tr::Preferences::Close();
+}
 
 int GameApp::Run() {
   if (int code = impl_->Setup(); code != 0) return code;
@@ -67,8 +88,31 @@ int GameApp::Impl::Setup() {
   tr::Screen::width = options.width;
   tr::Screen::height = options.height;
 
+  if (!tr::Preferences::Open(dataDir)) tr::Log::Write("trolley-rush: preferences could not be opened; nothing will be saved");
+
   engine = std::make_unique<tr::Engine>();
+  http = std::make_unique<tr::HttpSystem>();
+  physics = std::make_unique<tr::PhysicsSystem>();
+  navigation = std::make_unique<tr::NavigationSystem>();
+  animation = std::make_unique<tr::AnimationSystem>();
+  tr::AudioSettings audioSettings;
+  if (!options.audioCapture.empty()) {
+    audioSettings.mode = tr::AudioMode::Capture;
+    audioSettings.capturePath = options.audioCapture;
+  } else if (options.mode != RunMode::Window) {
+    audioSettings.mode = tr::AudioMode::Null;
+  }
+  audio = std::make_unique<tr::AudioSystem>(audioSettings);
+  // Frame order inside each step follows the order systems are added.
   engine->AddSystem(input);
+  engine->AddSystem(*http);
+  engine->AddSystem(serviceCallbacks);
+  engine->AddSystem(*physics);
+  engine->AddSystem(*navigation);
+  engine->AddSystem(*animation);
+  engine->AddSystem(*audio);
+  AnalyticsService::Install(std::make_unique<DesktopSocialEvents>(dataDir, true),
+                            std::make_unique<DesktopAnalytics>(dataDir, true));
 
   if (!options.scriptFile.empty()) {
     DefineScriptCommands(script, ScriptHooks{});
