@@ -22,6 +22,13 @@ struct GlyphQuad {
   int line;  // 0-based line of the block
 };
 
+// Reads the code point at `pos` and moves `pos` past it. A malformed or
+// truncated sequence, an overlong form, a surrogate or a value past
+// U+10FFFF yields U+FFFD and skips one byte. `pos` must be < utf8.size().
+[[nodiscard]] char32_t NextCodePoint(std::string_view utf8, std::size_t& pos) noexcept;
+// Appends the UTF-8 form of a code point (U+FFFD for invalid ones).
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 
 struct TextLayoutOptions {
@@ -29,6 +36,7 @@ struct TextLayoutOptions {
   float maxWidth = 0.0f;     // > 0: wrap at word boundaries within this width
   float lineSpacing = 1.0f;  // multiple of the font's line height
   TextAlign align = TextAlign::Left;
+  float maxHeight = 0.0f;    // > 0: lines that would end below this are left out
 };
 
 struct TextLayout {
@@ -36,8 +44,15 @@ struct TextLayout {
   float width = 0.0f;             // widest line
   float height = 0.0f;            // lines * line height
   int lineCount = 0;
-  // Characters (code points, including spaces) the layout shows.
+  // Characters (code points, including spaces) the layout shows. Line
+  // breaks of the text do not count; the space a wrap breaks at does.
   int characterCount = 0;
+  // Pen position after the last shown character (x) and the top of its
+  // line (y), for a text caret.
+  float caretX = 0.0f;
+  float caretY = 0.0f;
+  // Font::atlasGeneration() when the UVs were computed.
+  std::uint32_t atlasGeneration = 0;
 };
 
 class Font {
@@ -50,14 +65,22 @@ class Font {
   ~Font();
 
   // Lays out UTF-8 text. Malformed UTF-8 bytes are shown as U+FFFD.
-  // `out` is cleared first and reuses its capacity.
+  // `out` is cleared first and reuses its capacity. The pixel size is
+  // rounded to whole pixels (at least 1). Quads sit on whole pixels. Each
+  // line is aligned within maxWidth when wrapping, else within the widest
+  // line. A glyph seen for the first time is rasterised into the atlas.
   void Layout(std::string_view utf8, const TextLayoutOptions& options, TextLayout& out);
   [[nodiscard]] float LineHeight(float pixelSize) const;
   [[nodiscard]] float Ascender(float pixelSize) const;
 
   // Alpha holds glyph coverage, rgb is white. Grows (and MarkChanged) as
-  // new glyphs or sizes are used.
+  // new glyphs or sizes are used. Growing changes its width and height but
+  // keeps the same Texture object, so the device must re-create the GPU
+  // image when the size changed, not only re-upload it.
   [[nodiscard]] const Texture& atlas() const;
+  // Bumped whenever the atlas grows or is rebuilt: every UV computed before
+  // is stale then and layouts must be redone.
+  [[nodiscard]] std::uint32_t atlasGeneration() const noexcept;
   [[nodiscard]] bool valid() const noexcept;
 
   struct Impl;

@@ -1,0 +1,156 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tr {
+namespace {
+
+// Start angle of a radial fill, radians counter-clockwise from +x (y up).
+float OriginAngle(FillOrigin o) {
+  constexpr float kHalfPi = std::numbers::pi_v<float> * 0.5f;
+  switch (o) {
+    case FillOrigin::Right: return 0.0f;
+    case FillOrigin::Top: return kHalfPi;
+    case FillOrigin::Left: return 2.0f * kHalfPi;
+    default: return -kHalfPi;
+  }
+}
+
+// Where a ray from the centre of the unit square at angle `a` leaves it.
+glm::vec2 SquareEdge(float a) {
+  const glm::vec2 dir(std::cos(a), std::sin(a));
+  const float t = 0.5f / std::max(std::abs(dir.x), std::abs(dir.y));
+  return glm::vec2(0.5f) + dir * t;
+}
+
+}  // namespace
+
+void Image::Populate(CanvasDrawContext& ctx) {
+  CanvasRect r = ctx.rect;
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  std::uint8_t rgba[4];
+  VertexColor(ctx, color, rgba);
+  if (rgba[3] == 0) return;
+
+  const Texture* tex = nullptr;
+  switch (sprite.shape) {
+    case SpriteShape::Rect: break;
+    case SpriteShape::Texture: tex = sprite.texture.get(); break;
+    case SpriteShape::RoundedRect:
+    case SpriteShape::Shadow:
+      if (type == ImageType::Sliced) {
+        DrawSliced(ctx, rgba);
+        return;
+      }
+      tex = sprites::Sliced(sprite.shape, sprite.radius * ctx.pixelsPerUnit, sprite.softness * ctx.pixelsPerUnit)
+                .texture;
+      break;
+    default: {
+      if (preserveAspect) {
+        const float side = std::min(r.width, r.height);
+        r = {r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
+      }
+      tex = sprites::Square(sprite.shape, std::max(r.width, r.height) * ctx.pixelsPerUnit, sprite.thickness);
+      break;
+    }
+  }
+  if (type == ImageType::Filled) {
+    DrawFilled(ctx, r, tex, rgba);
+    return;
+  }
+  if (type == ImageType::Sliced && sprite.shape == SpriteShape::Texture && tex != nullptr) {
+    DrawSliced(ctx, rgba);
+    return;
+  }
+  AddRect(ctx, r.x, r.y, r.xMax(), r.yMax(), 0.0f, 0.0f, 1.0f, 1.0f, rgba, tex, false);
+}
+
+void Image::DrawSliced(CanvasDrawContext& ctx, const std::uint8_t (&rgba)[4]) {
+  const CanvasRect& r = ctx.rect;
+  const Texture* tex = nullptr;
+  float texel[4];      // border texels: left, bottom, right, top
+  float unitPerTexel;  // canvas units per border texel
+  if (sprite.shape == SpriteShape::Texture) {
+    tex = sprite.texture.get();
+    for (int i = 0; i < 4; ++i) texel[i] = std::max(0.0f, sprite.border[i]);
+    unitPerTexel = 1.0f;
+  } else {
+    const float radius = std::max(0.0f, sprite.radius);
+    const float soft = sprite.shape == SpriteShape::Shadow ? std::max(0.0f, sprite.softness) : 0.0f;
+    const SlicedTexture s = sprites::Sliced(sprite.shape, radius * ctx.pixelsPerUnit, soft * ctx.pixelsPerUnit);
+    tex = s.texture;
+    for (float& t : texel) t = s.border;
+    unitPerTexel = (radius + soft) / s.cornerSpan;
+  }
+  if (tex == nullptr) return;
+  const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+  float left = texel[0] * unitPerTexel, bottom = texel[1] * unitPerTexel;
+  float right = texel[2] * unitPerTexel, top = texel[3] * unitPerTexel;
+  // Borders wider than the rectangle shrink together.
+  if (left + right > r.width && left + right > 0.0f) {
+    const float k = r.width / (left + right);
+    left *= k;
+    right *= k;
+  }
+  if (bottom + top > r.height && bottom + top > 0.0f) {
+    const float k = r.height / (bottom + top);
+    bottom *= k;
+    top *= k;
+  }
+  const float xs[4] = {r.x, r.x + left, r.xMax() - right, r.xMax()};
+  const float ys[4] = {r.yMax(), r.yMax() - top, r.y + bottom, r.y};  // top row first
+  const float us[4] = {0.0f, texel[0] / tw, 1.0f - texel[2] / tw, 1.0f};
+  const float vs[4] = {0.0f, texel[3] / th, 1.0f - texel[1] / th, 1.0f};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1]) continue;
+      AddRect(ctx, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row], us[col + 1], vs[row + 1], rgba, tex,
+              false);
+    }
+}
+
+void Image::DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Texture* tex, const std::uint8_t (&rgba)[4]) {
+  const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
+  if (amount <= 0.0f) return;
+  if (amount >= 1.0f) {
+    AddRect(ctx, r.x, r.y, r.xMax(), r.yMax(), 0.0f, 0.0f, 1.0f, 1.0f, rgba, tex, false);
+    return;
+  }
+  // The sector in the unit square (u right, v up): centre, start edge
+  // point, the corners the sweep passes, end edge point. A fan from the
+  // centre covers it even past half a turn, since the shape is star-shaped
+  // around the centre.
+  constexpr float kQuarter = std::numbers::pi_v<float> * 0.5f;
+  constexpr float kEighth = kQuarter * 0.5f;
+  const float start = OriginAngle(fillOrigin);
+  const float sweep = (fillClockwise ? -1.0f : 1.0f) * 4.0f * kQuarter * amount;
+  glm::vec2 pts[7];
+  int n = 0;
+  pts[n++] = glm::vec2(0.5f);
+  pts[n++] = SquareEdge(start);
+  if (sweep > 0.0f) {
+    for (int k = static_cast<int>(std::floor((start - kEighth) / kQuarter)) + 1;; ++k) {
+      const float c = kEighth + static_cast<float>(k) * kQuarter;
+      if (c >= start + sweep) break;
+      if (c > start) pts[n++] = SquareEdge(c);
+    }
+  } else {
+    for (int k = static_cast<int>(std::ceil((start - kEighth) / kQuarter)) - 1;; --k) {
+      const float c = kEighth + static_cast<float>(k) * kQuarter;
+      if (c <= start + sweep) break;
+      if (c < start) pts[n++] = SquareEdge(c);
+    }
+  }
+  pts[n++] = SquareEdge(start + sweep);
+  CanvasVertex verts[7];
+  for (int i = 0; i < n; ++i) {
+    const glm::vec2 local(r.x + pts[i].x * r.width, r.y + pts[i].y * r.height);
+    const glm::vec2 s = ctx.toScreen.Apply(local);
+    verts[i] = {s.x, s.y, pts[i].x, 1.0f - pts[i].y, rgba[0], rgba[1], rgba[2], rgba[3]};
+  }
+  ctx.list->AddFan(verts, static_cast<std::uint32_t>(n), tex, false, ctx.clip);
+}
+
+}  // namespace tr

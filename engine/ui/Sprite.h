@@ -1,0 +1,110 @@
+#pragma once
+// Sprites of canvas images: either a caller's texture or a shape drawn in
+// code. Drawn shapes are rasterised with anti-aliased edges into textures
+// that are made once per size step and cached for the whole process, so
+// they stay sharp at any size without per-frame cost.
+#include <cstdint>
+
+#include "engine/render/Texture.h"
+
+namespace tr {
+
+enum class SpriteShape : std::uint8_t {
+  Rect,         // plain colour, no texture
+  Texture,      // the sprite's own texture
+  RoundedRect,  // corner radius `radius`
+  Circle,
+  Ring,    // band `thickness` (fraction of the outer radius) wide
+  Shadow,  // soft rounded rectangle: radius `radius`, blur `softness`
+  // Icons, drawn in the image colour on transparent ground.
+  Play,
+  Gear,
+  SpeakerOn,
+  SpeakerOff,
+  Home,
+  Back,
+  Replay,
+  Coin,
+  Crown,
+  Star,
+  Cart,
+  Close,
+  Check,
+  Trophy,
+  Lock,
+  Gift,
+  Plus,
+};
+
+struct Sprite {
+  SpriteShape shape = SpriteShape::Rect;
+  float radius = 0.0f;      // RoundedRect, Shadow: corner radius, canvas units
+  float softness = 0.0f;    // Shadow: width of the fade at the edges, canvas units
+  float thickness = 0.25f;  // Ring: band width / outer radius, 0..1
+  TexturePtr texture;       // Texture
+  // Texture drawn Sliced: border widths in texels (left, bottom, right,
+  // top), drawn one texel per canvas unit.
+  float border[4] = {0, 0, 0, 0};
+
+  static Sprite RoundedRect(float radius) {
+    Sprite s;
+    s.shape = SpriteShape::RoundedRect;
+    s.radius = radius;
+    return s;
+  }
+  static Sprite Circle() {
+    Sprite s;
+    s.shape = SpriteShape::Circle;
+    return s;
+  }
+  static Sprite Ring(float thickness) {
+    Sprite s;
+    s.shape = SpriteShape::Ring;
+    s.thickness = thickness;
+    return s;
+  }
+  // The shadow fills the image's rectangle: make it `softness` larger than
+  // the panel it falls from on each side.
+  static Sprite Shadow(float radius, float softness) {
+    Sprite s;
+    s.shape = SpriteShape::Shadow;
+    s.radius = radius;
+    s.softness = softness;
+    return s;
+  }
+  static Sprite Icon(SpriteShape icon) {
+    Sprite s;
+    s.shape = icon;
+    return s;
+  }
+  static Sprite FromTexture(TexturePtr t) {
+    Sprite s;
+    s.shape = SpriteShape::Texture;
+    s.texture = std::move(t);
+    return s;
+  }
+  [[nodiscard]] bool IsIcon() const noexcept { return shape >= SpriteShape::Play; }
+  // Generated nine-slice textures: RoundedRect and Shadow.
+  [[nodiscard]] bool IsSliceShape() const noexcept {
+    return shape == SpriteShape::RoundedRect || shape == SpriteShape::Shadow;
+  }
+};
+
+// A generated nine-slice texture: `border` texels on each side, whose
+// inner edge lies where the drawn rounded corner ends.
+struct SlicedTexture {
+  const Texture* texture = nullptr;
+  float border = 0.0f;      // texels on each side
+  float cornerSpan = 0.0f;  // texels the requested corner (radius + blur) maps to
+};
+
+namespace sprites {
+// Square texture of a Circle, Ring or icon, at least `pixels` wide.
+[[nodiscard]] const Texture* Square(SpriteShape shape, float pixels, float thickness = 0.25f);
+// RoundedRect corner radius or Shadow radius + blur, in screen pixels.
+[[nodiscard]] SlicedTexture Sliced(SpriteShape shape, float radiusPixels, float softnessPixels);
+// Number of textures made so far (each size step of each shape once).
+[[nodiscard]] std::size_t CachedCount() noexcept;
+}  // namespace sprites
+
+}  // namespace tr

@@ -1,0 +1,170 @@
+// Image geometry: radial fills, nine-slicing, and the generated sprites.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/engine/ui/UiFixture.h"
+
+namespace tr::test {
+namespace {
+
+using ImageTest = UiTest;
+
+struct Coverage {
+  double area = 0.0;
+  glm::dvec2 centroid{0.0};
+};
+
+// Area (pixels) and centroid of the triangles of the draw list.
+Coverage Measure(const CanvasDrawList& list) {
+  Coverage c;
+  glm::dvec2 moment(0.0);
+  for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    const CanvasVertex& a = list.vertices[list.indices[i]];
+    const CanvasVertex& b = list.vertices[list.indices[i + 1]];
+    const CanvasVertex& d = list.vertices[list.indices[i + 2]];
+    const double area = std::abs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) * 0.5;
+    c.area += area;
+    moment += area * glm::dvec2(a.x + b.x + d.x, a.y + b.y + d.y) / 3.0;
+  }
+  if (c.area > 0.0) c.centroid = moment / c.area;
+  return c;
+}
+
+TEST_F(ImageTest, RadialFillCoversItsShareOfTheRectangleOnTheRightSide) {
+  struct Case {
+    FillOrigin origin;
+    bool clockwise;
+    glm::vec2 quarterSide;  // screen direction from the centre to a quarter fill's centroid
+  };
+  // Clockwise as seen on screen (+y down): from the bottom a clockwise fill
+  // sweeps towards the left.
+  const Case cases[] = {
+      {FillOrigin::Bottom, true, {-1, 1}}, {FillOrigin::Bottom, false, {1, 1}},
+      {FillOrigin::Right, true, {1, 1}},   {FillOrigin::Right, false, {1, -1}},
+      {FillOrigin::Top, true, {1, -1}},    {FillOrigin::Top, false, {-1, -1}},
+      {FillOrigin::Left, true, {-1, -1}},  {FillOrigin::Left, false, {-1, 1}},
+  };
+  Canvas& canvas = MakeCanvas();
+  Image& img = MakeImage(canvas.transform(), "fill", {0.5f, 0.5f}, {0, 0}, {400, 200});
+  img.type = ImageType::Filled;
+  const double full = 200.0 * 100.0;  // pixels
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "origin " << static_cast<int>(c.origin) << " clockwise " << c.clockwise);
+    img.fillOrigin = c.origin;
+    img.fillClockwise = c.clockwise;
+    for (float amount : {0.25f, 0.5f, 0.75f}) {
+      img.fillAmount = amount;
+      world.Frame();
+      EXPECT_NEAR(Measure(ui.drawList()).area, full * amount, 1e-2) << "amount " << amount;
+    }
+    img.fillAmount = 0.25f;
+    world.Frame();
+    const glm::dvec2 dir = Measure(ui.drawList()).centroid - glm::dvec2(270.0, 480.0);
+    EXPECT_GT(dir.x * c.quarterSide.x, 10.0);
+    EXPECT_GT(dir.y * c.quarterSide.y, 10.0);
+  }
+  img.fillAmount = 0.0f;
+  world.Frame();
+  EXPECT_TRUE(ui.drawList().indices.empty());
+  img.fillAmount = 1.0f;
+  world.Frame();
+  EXPECT_NEAR(Measure(ui.drawList()).area, full, 1e-2);
+}
+
+TEST_F(ImageTest, SlicedRoundedRectKeepsItsCornersAtAnySize) {
+  Canvas& canvas = MakeCanvas();
+  Image& small = MakeImage(canvas.transform(), "small", {0.5f, 0.5f}, {0, -400}, {200, 120});
+  Image& large = MakeImage(canvas.transform(), "large", {0.5f, 0.5f}, {0, 200}, {900, 600});
+  for (Image* img : {&small, &large}) {
+    img->sprite = Sprite::RoundedRect(40);
+    img->type = ImageType::Sliced;
+  }
+  world.Frame();
+  const CanvasDrawList& list = ui.drawList();
+  ASSERT_EQ(list.vertices.size(), 2u * 9u * 4u);
+  ASSERT_EQ(list.batches.size(), 1u);  // one shared texture
+  // The top left corner quad of each: same size on screen, whatever the rectangle.
+  auto cornerSize = [&](std::size_t quad) {
+    const CanvasVertex* q = &list.vertices[quad * 4];
+    return glm::vec2(q[1].x - q[0].x, q[2].y - q[1].y);
+  };
+  const glm::vec2 a = cornerSize(0), b = cornerSize(9);
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  // 40 canvas units of radius are 20 pixels; the border adds under 2 more.
+  EXPECT_GE(a.x, 20.0f);
+  EXPECT_LE(a.x, 22.0f);
+  // The nine pieces tile the rectangle exactly.
+  EXPECT_NEAR(Measure(list).area, 100.0 * 60.0 + 450.0 * 300.0, 1e-2);
+  // Corners sample the corner of the texture, the middle its uniform centre.
+  const CanvasVertex* middle = &list.vertices[4 * 4];
+  const Texture& tex = *list.batches[0].texture;
+  const int mx = static_cast<int>(middle[0].u * static_cast<float>(tex.width()) + 0.5f);
+  const int my = static_cast<int>(middle[0].v * static_cast<float>(tex.height()) + 0.5f);
+  EXPECT_EQ(tex.pixels()[(static_cast<std::size_t>(my) * static_cast<std::size_t>(tex.width()) + static_cast<std::size_t>(mx)) * 4 + 3], 255);
+  EXPECT_EQ(tex.pixels()[3], 0);  // the very corner is outside the rounding
+}
+
+TEST_F(ImageTest, SlicedBordersShrinkWhenTheRectangleIsTooSmall) {
+  Canvas& canvas = MakeCanvas();
+  Image& pill = MakeImage(canvas.transform(), "pill", {0.5f, 0.5f}, {0, 0}, {300, 60});
+  pill.sprite = Sprite::RoundedRect(60);
+  pill.type = ImageType::Sliced;
+  world.Frame();
+  EXPECT_NEAR(Measure(ui.drawList()).area, 150.0 * 30.0, 1e-2);
+  for (const CanvasVertex& v : ui.drawList().vertices) {
+    EXPECT_GE(v.y, 465.0f - 1e-3f);
+    EXPECT_LE(v.y, 495.0f + 1e-3f);
+  }
+}
+
+TEST_F(ImageTest, GeneratedSpritesAreCachedPerSizeStepAndAntiAliased) {
+  const Texture* circle = sprites::Square(SpriteShape::Circle, 100.0f);
+  EXPECT_EQ(sprites::Square(SpriteShape::Circle, 96.0f), circle);  // same size step
+  EXPECT_NE(sprites::Square(SpriteShape::Circle, 200.0f), circle);
+  ASSERT_GE(circle->width(), 100);
+  EXPECT_LT(circle->width(), 120);  // at most one step (2^(1/4)) larger
+  const int w = circle->width();
+  auto alpha = [&](const Texture& t, int x, int y) {
+    return t.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4 + 3];
+  };
+  EXPECT_EQ(alpha(*circle, w / 2, w / 2), 255);
+  EXPECT_EQ(alpha(*circle, 0, 0), 0);
+  // Along a row through the middle the edge ramps instead of stepping.
+  int partial = 0;
+  for (int x = 0; x < w; ++x) {
+    const int a = alpha(*circle, x, w / 2);
+    partial += a > 0 && a < 255;
+  }
+  EXPECT_GE(partial, 2);
+
+  // Every icon draws something inside its square and leaves the corners clear.
+  for (int s = static_cast<int>(SpriteShape::Play); s <= static_cast<int>(SpriteShape::Plus); ++s) {
+    SCOPED_TRACE(s);
+    const Texture& icon = *sprites::Square(static_cast<SpriteShape>(s), 64.0f);
+    long covered = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) covered += alpha(icon, x, y);
+    const double share = static_cast<double>(covered) / (255.0 * icon.width() * icon.height());
+    EXPECT_GT(share, 0.15);
+    EXPECT_LT(share, 0.8);
+    EXPECT_EQ(alpha(icon, 0, 0), 0);
+  }
+}
+
+TEST_F(ImageTest, PreserveAspectKeepsSquareShapesSquare) {
+  Canvas& canvas = MakeCanvas();
+  Image& icon = MakeImage(canvas.transform(), "icon", {0.5f, 0.5f}, {0, 0}, {400, 100});
+  icon.sprite = Sprite::Icon(SpriteShape::Gear);
+  icon.preserveAspect = true;
+  world.Frame();
+  const auto& v = ui.drawList().vertices;
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_NEAR(v[1].x - v[0].x, 50.0f, 1e-3f);
+  EXPECT_NEAR(v[2].y - v[1].y, 50.0f, 1e-3f);
+  EXPECT_NEAR(v[0].x, 245.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace tr::test
