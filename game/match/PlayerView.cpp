@@ -1,0 +1,66 @@
+#include "game/match/PlayerView.h"
+
+#include <algorithm>
+
+#include <glm/common.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/storage/Preferences.h"
+#include "game/match/PlayerController.h"
+
+namespace {
+constexpr float kEmptyAngle = -3.14f;
+constexpr float kFullAngle = 3.14f;
+// A trolley holds 100 products (101 with the development key).
+constexpr std::size_t kTrolleyCapacity = 101;
+}  // namespace
+
+void PlayerView::Awake() {
+  // Picks and checkouts then never allocate in the middle of a match.
+  pickedItems.reserve(kTrolleyCapacity);
+}
+
+void PlayerView::Start() {
+  PlayerController::ResetTrolly(*this);
+  if (circleHpRing) circleHpRing->material().SetColor("_Color", glm::vec4(glm::vec3(circleColor), 1.0f));
+  UpdateCircle();
+
+  if (!self) {
+    for (auto& c : characters)
+      if (c) c->SetActive(false);
+    if (!characters.empty()) {
+      auto& chosen = characters[static_cast<std::size_t>(tr::Random::Range(0, static_cast<int>(characters.size())))];
+      if (chosen) chosen->SetActive(true);
+    }
+    return;
+  }
+  std::string id = tr::Preferences::GetString(SKIN_PREFAB_KEY);
+  if (id.empty()) id = DEFAULT_CHARACTER;
+  for (auto& c : characters)
+    if (c) c->SetActive(c->name() == id);
+}
+
+void PlayerView::Update() {
+  // Development key: one more unit and a visible slot, without a product.
+  if (tr::Input::GetKeyDown("T"))
+    if (auto controller = PlayerController::Current()) controller->AddToTrolly(*this);
+}
+
+void PlayerView::UpdateCircle() {
+  fillAmount = static_cast<float>(trollyFill) / 100.0f;
+  if (!circleHpRing) return;
+  const float t = std::clamp(fillAmount, 0.0f, 1.0f);
+  circleHpRing->material().SetFloat("_Angle", kEmptyAngle + (kFullAngle - kEmptyAngle) * t);
+}
+
+void PlayerView::StartRunningAnimation() {
+  if (anim) anim->SetBool("run", true);
+}
+
+void PlayerView::StopRunningAnimation() {
+  if (anim) anim->SetBool("run", false);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The pooled price pop-up ("$57.3" on a pick, "PURCHASED $12.5" at a
+// checkout). The borrower fills the text, then activates the object; the
+// pop-up plays its sound when switched on and goes back to its pool by
+// switching itself off: its animation calls Deactivate (or the named
+// message "Deactivate") at its end, or Fade (message "Fade") as the
+// alternative ending.
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace tr {
+class AudioSource;
+class TextMesh;
+}  // namespace tr
+
+class PopUpPointView : public tr::Component {
+ public:
+  tr::Ref<tr::TextMesh> text;
+  // Played through the sound manager when switched on (silent with sound off).
+  tr::Ref<tr::AudioSource> sound;
+
+  // Writes `value` into `text` (nothing without one).
+  void SetText(std::string_view value);
+  // Switches the object off.
+  void Deactivate();
+  // Waits 0.5 s, fades the text to alpha 0 over 0.1 s, waits 0.5 s and
+  // switches the object off. Start it on this component.
+  tr::Routine Fade();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+
+ private:
+  // The text's alpha when the pop-up woke: each showing starts from it, so
+  // a copy that faded out last time is readable again.
+  float textAlpha_ = 1.0f;
+};
