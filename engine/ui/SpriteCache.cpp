@@ -68,6 +68,17 @@ float Arc(vec2 p, vec2 c, float radius, float halfWidth, float a0, float a1) {
   return std::min(glm::length(p - e0), glm::length(p - e1)) - halfWidth;
 }
 
+// A five-pointed star, one point up.
+float Star(vec2 p, vec2 c, float outer, float inner) {
+  vec2 v[10];
+  for (int i = 0; i < 10; ++i) {
+    const float a = -kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
+    const float r = (i % 2 == 0) ? outer : inner;
+    v[i] = c + r * vec2(std::cos(a), std::sin(a));
+  }
+  return Polygon(p, v);
+}
+
 float Union(float a, float b) { return std::min(a, b); }
 float Cut(float a, float b) { return std::max(a, -b); }
 
@@ -87,19 +98,13 @@ float IconDistance(SpriteShape shape, vec2 p) {
       const vec2 v[] = {{16, 52}, {40, 76}, {84, 28}};
       return Polyline(p, v, 3, 9);
     }
-    case SpriteShape::Star: {
-      vec2 v[10];
-      for (int i = 0; i < 10; ++i) {
-        const float a = -kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
-        const float r = (i % 2 == 0) ? 46.0f : 19.0f;
-        v[i] = vec2(50.0f + r * std::cos(a), 54.0f + r * std::sin(a));
-      }
-      return Polygon(p, v) - 2.0f;
-    }
+    case SpriteShape::Star:
+      return Star(p, {50, 54}, 46, 19) - 2.0f;
     case SpriteShape::Coin: {
+      // A rim, a groove inside it and a star struck in the middle.
       float d = Circle(p, {50, 50}, 44);
-      d = Cut(d, Ring(p, {50, 50}, 33, 3.5f));
-      return Cut(d, Box(p, {50, 50}, {6, 17}, 5));
+      d = Cut(d, Ring(p, {50, 50}, 34, 3.0f));
+      return Cut(d, Star(p, {50, 52}, 22, 9) - 1.0f);
     }
     case SpriteShape::Crown: {
       const vec2 v[] = {{16, 72}, {84, 72}, {90, 30}, {68, 48}, {50, 20}, {32, 48}, {10, 30}};
