@@ -11,9 +11,13 @@
 
 namespace tr::test {
 
+// Adds an animation system unless the test world already runs one, so
+// that nothing is stepped twice.
 class AnimationWorld : public TestWorld {
  public:
-  explicit AnimationWorld(unsigned seed = 1) : TestWorld(seed) { engine().AddSystem(animation); }
+  explicit AnimationWorld(unsigned seed = 1) : TestWorld(seed) {
+    if (engine().GetSystem<AnimationSystem>() == nullptr) engine().AddSystem(animation);
+  }
   AnimationSystem animation;
 };
 
