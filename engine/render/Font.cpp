@@ -120,6 +120,7 @@ struct Font::Impl {
 
   Texture atlas{1, 1};
   std::uint32_t generation = 1;
+  std::uint32_t epoch = 0;
   std::vector<Shelf> shelves;
   int nextShelfY = 0;
   int setPixelSize = 0;
@@ -145,6 +146,29 @@ struct Font::Impl {
     shelves.clear();
     nextShelfY = 0;
     glyphs.clear();
+    ++epoch;
+  }
+
+  // Copies a coverage image into room found for it, with padding around.
+  // Sets `reset` when the atlas had to be rebuilt to make room.
+  bool Place(int w, int h, const std::uint8_t* alpha, std::size_t pitch, int& outX, int& outY, bool& reset) {
+    int ax = 0, ay = 0;
+    if (!Allocate(w + 2 * kPad, h + 2 * kPad, ax, ay)) {
+      ResetAtlas(kMaxAtlas, kMaxAtlas);
+      reset = true;
+      if (!Allocate(w + 2 * kPad, h + 2 * kPad, ax, ay)) return false;
+    }
+    outX = ax + kPad;
+    outY = ay + kPad;
+    std::uint8_t* px0 = atlas.pixels().data();
+    const std::size_t row = static_cast<std::size_t>(atlas.width()) * 4u;
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* src = alpha + static_cast<std::size_t>(y) * pitch;
+      std::uint8_t* dst = px0 + static_cast<std::size_t>(outY + y) * row + static_cast<std::size_t>(outX) * 4u;
+      for (int x = 0; x < w; ++x) dst[static_cast<std::size_t>(x) * 4u + 3u] = src[x];
+    }
+    atlas.MarkChanged();
+    return true;
   }
 
   // Takes new pixels while keeping the Texture object: a copy assignment
@@ -222,24 +246,9 @@ struct Font::Impl {
         g.width = static_cast<int>(bm.width);
         g.height = static_cast<int>(bm.rows);
         g.advance = static_cast<int>(std::lround(static_cast<double>(slot->advance.x) / 64.0));
-        if (g.width > 0 && g.height > 0) {
-          int ax = 0, ay = 0;
-          if (!Allocate(g.width + 2 * kPad, g.height + 2 * kPad, ax, ay)) {
-            ResetAtlas(kMaxAtlas, kMaxAtlas);
-            reset = true;
-            if (!Allocate(g.width + 2 * kPad, g.height + 2 * kPad, ax, ay)) g.width = g.height = 0;
-          }
-          g.atlasX = ax + kPad;
-          g.atlasY = ay + kPad;
-          std::uint8_t* px0 = atlas.pixels().data();
-          const std::size_t row = static_cast<std::size_t>(atlas.width()) * 4u;
-          for (int y = 0; y < g.height; ++y) {
-            const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-            std::uint8_t* dst = px0 + static_cast<std::size_t>(g.atlasY + y) * row + static_cast<std::size_t>(g.atlasX) * 4u;
-            for (int x = 0; x < g.width; ++x) dst[static_cast<std::size_t>(x) * 4u + 3u] = src[x];
-          }
-          atlas.MarkChanged();
-        }
+        if (g.width > 0 && g.height > 0 &&
+            !Place(g.width, g.height, bm.buffer, static_cast<std::size_t>(bm.pitch), g.atlasX, g.atlasY, reset))
+          g.width = g.height = 0;
       }
     }
     return &glyphs.emplace(key, g).first->second;
@@ -318,7 +327,10 @@ Font& Font::Default() {
     if (!matched.empty()) impl = OpenFace(matched);
     if (!impl && std::filesystem::exists(kFallback)) impl = OpenFace(kFallback);
     if (!impl) Log::Line("Font: DejaVu Sans Bold not found (install fonts-dejavu-core); text is not drawn");
-    if (!impl) impl = std::make_unique<Impl>();
+    if (!impl) {
+      impl = std::make_unique<Impl>();
+      impl->ResetAtlas(kInitialAtlas, kInitialAtlas);  // canvas shapes still use it
+    }
     return new Font(std::move(impl));  // lives for the whole process
   }();
   return *font;
@@ -331,6 +343,16 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
 }
 
 const Texture& Font::atlas() const { return impl_->atlas; }
+std::uint32_t Font::atlasEpoch() const noexcept { return impl_->epoch; }
+
+bool Font::AddImage(int width, int height, const std::uint8_t* alpha, AtlasRegion& out) {
+  if (width <= 0 || height <= 0 || alpha == nullptr) return false;
+  bool reset = false;
+  int x = 0, y = 0;
+  if (!impl_->Place(width, height, alpha, static_cast<std::size_t>(width), x, y, reset)) return false;
+  out = {x, y, width, height, impl_->epoch};
+  return true;
+}
 std::uint32_t Font::atlasGeneration() const noexcept { return impl_->generation; }
 bool Font::valid() const noexcept { return impl_->valid(); }
 

@@ -58,7 +58,8 @@ struct TextLayout {
 class Font {
  public:
   // The default face. Logs one clear line and falls back to an empty face
-  // (no glyphs, text measures 0) if no font can be found.
+  // (no glyphs, text measures 0, the atlas still takes images) if no font
+  // can be found.
   static Font& Default();
   // Loads a face from a file; nullptr (with a log line) when it fails.
   static std::unique_ptr<Font> Load(const std::string& path);
@@ -81,6 +82,20 @@ class Font {
   // Bumped whenever the atlas grows or is rebuilt: every UV computed before
   // is stale then and layouts must be redone.
   [[nodiscard]] std::uint32_t atlasGeneration() const noexcept;
+
+  // Room in the atlas for a caller's coverage image, so canvas shapes share
+  // one texture (and so draw calls) with text. A region keeps its texels
+  // while the atlas grows; only a rebuild (atlasEpoch() moves on) loses it,
+  // and the caller then adds the image again.
+  struct AtlasRegion {
+    int x = 0, y = 0, width = 0, height = 0;  // atlas texels
+    std::uint32_t epoch = 0;
+  };
+  // `alpha`: width * height coverage bytes, top row first. False when the
+  // image cannot fit even an empty atlas of the largest size.
+  bool AddImage(int width, int height, const std::uint8_t* alpha, AtlasRegion& out);
+  // Bumped when the atlas is rebuilt and every region and glyph is lost.
+  [[nodiscard]] std::uint32_t atlasEpoch() const noexcept;
   [[nodiscard]] bool valid() const noexcept;
 
   struct Impl;

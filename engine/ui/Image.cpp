@@ -27,67 +27,83 @@ glm::vec2 SquareEdge(float a) {
 
 }  // namespace
 
+bool Image::MakeSource(const CanvasDrawContext& ctx, CanvasRect& r, Source& out) const {
+  out = Source{};
+  switch (sprite.shape) {
+    case SpriteShape::Rect:
+      out.image = sprites::Solid();
+      out.alphaOnly = true;
+      break;
+    case SpriteShape::Texture:
+      if (const Texture* t = sprite.texture.get()) {
+        out.image.texture = t;
+        out.image.width = t->width();
+        out.image.height = t->height();
+      } else {
+        out.image = sprites::Solid();
+        out.alphaOnly = true;
+        break;
+      }
+      if (type == ImageType::Sliced) {
+        out.sliced = true;
+        for (int i = 0; i < 4; ++i) out.border[i] = std::max(0.0f, sprite.border[i]);
+        out.unitPerTexel = 1.0f;
+      }
+      break;
+    case SpriteShape::RoundedRect:
+    case SpriteShape::Shadow: {
+      const float radius = std::max(0.0f, sprite.radius);
+      const float soft = sprite.shape == SpriteShape::Shadow ? std::max(0.0f, sprite.softness) : 0.0f;
+      const SlicedSprite s = sprites::Sliced(sprite.shape, radius * ctx.pixelsPerUnit, soft * ctx.pixelsPerUnit);
+      out.image = s.image;
+      out.alphaOnly = true;
+      if (type == ImageType::Sliced) {
+        out.sliced = true;
+        for (float& b : out.border) b = s.border;
+        out.unitPerTexel = (radius + soft) / s.cornerSpan;
+      }
+      break;
+    }
+    default:
+      if (preserveAspect) {
+        const float side = std::min(r.width, r.height);
+        r = {r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
+      }
+      out.image = sprites::Square(sprite.shape, std::max(r.width, r.height) * ctx.pixelsPerUnit, sprite.thickness);
+      out.alphaOnly = true;
+      break;
+  }
+  return out.image.texture != nullptr;
+}
+
+void Image::Prepare(const CanvasDrawContext& ctx) {
+  CanvasRect r = ctx.rect;
+  Source s;
+  if (r.width > 0.0f && r.height > 0.0f) (void)MakeSource(ctx, r, s);
+}
+
 void Image::Populate(CanvasDrawContext& ctx) {
   CanvasRect r = ctx.rect;
   if (r.width <= 0.0f || r.height <= 0.0f) return;
   std::uint8_t rgba[4];
   VertexColor(ctx, color, rgba);
   if (rgba[3] == 0) return;
-
-  const Texture* tex = nullptr;
-  switch (sprite.shape) {
-    case SpriteShape::Rect: break;
-    case SpriteShape::Texture: tex = sprite.texture.get(); break;
-    case SpriteShape::RoundedRect:
-    case SpriteShape::Shadow:
-      if (type == ImageType::Sliced) {
-        DrawSliced(ctx, rgba);
-        return;
-      }
-      tex = sprites::Sliced(sprite.shape, sprite.radius * ctx.pixelsPerUnit, sprite.softness * ctx.pixelsPerUnit)
-                .texture;
-      break;
-    default: {
-      if (preserveAspect) {
-        const float side = std::min(r.width, r.height);
-        r = {r.x + (r.width - side) * 0.5f, r.y + (r.height - side) * 0.5f, side, side};
-      }
-      tex = sprites::Square(sprite.shape, std::max(r.width, r.height) * ctx.pixelsPerUnit, sprite.thickness);
-      break;
-    }
-  }
-  if (type == ImageType::Filled) {
-    DrawFilled(ctx, r, tex, rgba);
-    return;
-  }
-  if (type == ImageType::Sliced && sprite.shape == SpriteShape::Texture && tex != nullptr) {
-    DrawSliced(ctx, rgba);
-    return;
-  }
-  AddRect(ctx, r.x, r.y, r.xMax(), r.yMax(), 0.0f, 0.0f, 1.0f, 1.0f, rgba, tex, false);
+  Source s;
+  if (!MakeSource(ctx, r, s)) return;
+  if (type == ImageType::Filled)
+    DrawFilled(ctx, r, s, rgba);
+  else if (s.sliced)
+    DrawSliced(ctx, r, s, rgba);
+  else
+    AddRect(ctx, r.x, r.y, r.xMax(), r.yMax(), s.image.u0, s.image.v0, s.image.u1, s.image.v1, rgba, s.image.texture,
+            s.alphaOnly);
 }
 
-void Image::DrawSliced(CanvasDrawContext& ctx, const std::uint8_t (&rgba)[4]) {
-  const CanvasRect& r = ctx.rect;
-  const Texture* tex = nullptr;
-  float texel[4];      // border texels: left, bottom, right, top
-  float unitPerTexel;  // canvas units per border texel
-  if (sprite.shape == SpriteShape::Texture) {
-    tex = sprite.texture.get();
-    for (int i = 0; i < 4; ++i) texel[i] = std::max(0.0f, sprite.border[i]);
-    unitPerTexel = 1.0f;
-  } else {
-    const float radius = std::max(0.0f, sprite.radius);
-    const float soft = sprite.shape == SpriteShape::Shadow ? std::max(0.0f, sprite.softness) : 0.0f;
-    const SlicedTexture s = sprites::Sliced(sprite.shape, radius * ctx.pixelsPerUnit, soft * ctx.pixelsPerUnit);
-    tex = s.texture;
-    for (float& t : texel) t = s.border;
-    unitPerTexel = (radius + soft) / s.cornerSpan;
-  }
-  if (tex == nullptr) return;
-  const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-  float left = texel[0] * unitPerTexel, bottom = texel[1] * unitPerTexel;
-  float right = texel[2] * unitPerTexel, top = texel[3] * unitPerTexel;
+void Image::DrawSliced(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]) {
+  const float tw = static_cast<float>(std::max(1, s.image.width)), th = static_cast<float>(std::max(1, s.image.height));
+  // border: left, bottom, right, top (texels); in local units:
+  float left = s.border[0] * s.unitPerTexel, bottom = s.border[1] * s.unitPerTexel;
+  float right = s.border[2] * s.unitPerTexel, top = s.border[3] * s.unitPerTexel;
   // Borders wider than the rectangle shrink together.
   if (left + right > r.width && left + right > 0.0f) {
     const float k = r.width / (left + right);
@@ -101,24 +117,27 @@ void Image::DrawSliced(CanvasDrawContext& ctx, const std::uint8_t (&rgba)[4]) {
   }
   const float xs[4] = {r.x, r.x + left, r.xMax() - right, r.xMax()};
   const float ys[4] = {r.yMax(), r.yMax() - top, r.y + bottom, r.y};  // top row first
-  const float us[4] = {0.0f, texel[0] / tw, 1.0f - texel[2] / tw, 1.0f};
-  const float vs[4] = {0.0f, texel[3] / th, 1.0f - texel[1] / th, 1.0f};
+  const float us[4] = {s.image.U(0.0f), s.image.U(s.border[0] / tw), s.image.U(1.0f - s.border[2] / tw),
+                       s.image.U(1.0f)};
+  const float vs[4] = {s.image.V(0.0f), s.image.V(s.border[3] / th), s.image.V(1.0f - s.border[1] / th),
+                       s.image.V(1.0f)};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1]) continue;
-      AddRect(ctx, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row], us[col + 1], vs[row + 1], rgba, tex,
-              false);
+      AddRect(ctx, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row], us[col + 1], vs[row + 1], rgba,
+              s.image.texture, s.alphaOnly);
     }
 }
 
-void Image::DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Texture* tex, const std::uint8_t (&rgba)[4]) {
+void Image::DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]) {
   const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
   if (amount <= 0.0f) return;
   if (amount >= 1.0f) {
-    AddRect(ctx, r.x, r.y, r.xMax(), r.yMax(), 0.0f, 0.0f, 1.0f, 1.0f, rgba, tex, false);
+    AddRect(ctx, r.x, r.y, r.xMax(), r.yMax(), s.image.u0, s.image.v0, s.image.u1, s.image.v1, rgba, s.image.texture,
+            s.alphaOnly);
     return;
   }
-  // The sector in the unit square (u right, v up): centre, start edge
+  // The sector in the unit square (x right, y up): centre, start edge
   // point, the corners the sweep passes, end edge point. A fan from the
   // centre covers it even past half a turn, since the shape is star-shaped
   // around the centre.
@@ -147,10 +166,10 @@ void Image::DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Textur
   CanvasVertex verts[7];
   for (int i = 0; i < n; ++i) {
     const glm::vec2 local(r.x + pts[i].x * r.width, r.y + pts[i].y * r.height);
-    const glm::vec2 s = ctx.toScreen.Apply(local);
-    verts[i] = {s.x, s.y, pts[i].x, 1.0f - pts[i].y, rgba[0], rgba[1], rgba[2], rgba[3]};
+    const glm::vec2 p = ctx.toScreen.Apply(local);
+    verts[i] = {p.x, p.y, s.image.U(pts[i].x), s.image.V(1.0f - pts[i].y), rgba[0], rgba[1], rgba[2], rgba[3]};
   }
-  ctx.list->AddFan(verts, static_cast<std::uint32_t>(n), tex, false, ctx.clip);
+  ctx.list->AddFan(verts, static_cast<std::uint32_t>(n), s.image.texture, s.alphaOnly, ctx.clip);
 }
 
 }  // namespace tr

@@ -29,11 +29,23 @@ class Image : public Graphic {
   bool fillClockwise = true;  // as seen on screen
   bool preserveAspect = false;
 
+  void Prepare(const CanvasDrawContext& ctx) override;
   void Populate(CanvasDrawContext& ctx) override;
 
  private:
-  void DrawSliced(CanvasDrawContext& ctx, const std::uint8_t (&rgba)[4]);
-  void DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Texture* tex, const std::uint8_t (&rgba)[4]);
+  // The texels to draw this frame, and the nine-slice borders.
+  struct Source {
+    SpriteImage image;
+    bool alphaOnly = false;
+    bool sliced = false;
+    float border[4] = {0, 0, 0, 0};  // texels: left, bottom, right, top
+    float unitPerTexel = 1.0f;       // canvas units per border texel
+  };
+  // Finds (making it on first use) the sprite for this frame's size; may
+  // narrow `r` (preserveAspect). False when there is nothing to draw with.
+  bool MakeSource(const CanvasDrawContext& ctx, CanvasRect& r, Source& out) const;
+  void DrawSliced(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]);
+  void DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]);
 };
 
 }  // namespace tr

@@ -90,20 +90,40 @@ struct Sprite {
   }
 };
 
-// A generated nine-slice texture: `border` texels on each side, whose
-// inner edge lies where the drawn rounded corner ends.
-struct SlicedTexture {
+// Where a sprite's texels are: a region of a texture, in texture
+// coordinates (v down). Generated sprites up to kMaxShared texels a side
+// live in the default font's atlas, beside the glyphs, so shapes and text
+// draw in the same batches; larger ones get a texture of their own. Both
+// hold coverage in alpha with white colour.
+struct SpriteImage {
   const Texture* texture = nullptr;
-  float border = 0.0f;      // texels on each side
-  float cornerSpan = 0.0f;  // texels the requested corner (radius + blur) maps to
+  float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+  int width = 0, height = 0;  // texels of the region
+  // A point of the region, s and t in 0..1 from its top left.
+  [[nodiscard]] float U(float s) const noexcept { return u0 + (u1 - u0) * s; }
+  [[nodiscard]] float V(float t) const noexcept { return v0 + (v1 - v0) * t; }
+};
+
+// A generated nine-slice image: `border` texels on each side, and the
+// texels the requested corner (radius, plus blur for shadows) spans.
+struct SlicedSprite {
+  SpriteImage image;
+  float border = 0.0f;
+  float cornerSpan = 0.0f;
 };
 
 namespace sprites {
-// Square texture of a Circle, Ring or icon, at least `pixels` wide.
-[[nodiscard]] const Texture* Square(SpriteShape shape, float pixels, float thickness = 0.25f);
-// RoundedRect corner radius or Shadow radius + blur, in screen pixels.
-[[nodiscard]] SlicedTexture Sliced(SpriteShape shape, float radiusPixels, float softnessPixels);
-// Number of textures made so far (each size step of each shape once).
+constexpr int kMaxShared = 256;
+// Circle, Ring or icon, made at least `pixels` wide. The region's texture
+// coordinates are valid until the font atlas grows or is rebuilt: look the
+// sprite up again each frame.
+[[nodiscard]] SpriteImage Square(SpriteShape shape, float pixels, float thickness = 0.25f);
+// RoundedRect corner radius or Shadow radius and blur, in screen pixels.
+[[nodiscard]] SlicedSprite Sliced(SpriteShape shape, float radiusPixels, float softnessPixels);
+// A small solid block: plain colour rectangles sample its middle texel, so
+// they batch with text and shapes.
+[[nodiscard]] SpriteImage Solid();
+// Sprites made so far (each size step of each shape once).
 [[nodiscard]] std::size_t CachedCount() noexcept;
 }  // namespace sprites
 

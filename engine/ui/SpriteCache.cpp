@@ -7,10 +7,12 @@
 #include <memory>
 #include <numbers>
 #include <unordered_map>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/render/Font.h"
 #include "engine/ui/Sprite.h"
 
 namespace tr::sprites {
@@ -202,8 +204,19 @@ int StepIndex(float pixels, float base) {
 }
 float StepSize(int index, float base) { return std::round(base * std::exp2(static_cast<float>(index) * 0.25f)); }
 
-std::unordered_map<std::uint64_t, std::unique_ptr<Texture>>& Cache() {
-  static std::unordered_map<std::uint64_t, std::unique_ptr<Texture>> cache;
+// A made sprite: its coverage, kept so it can be placed again after the
+// atlas is rebuilt, and where it is now.
+struct Entry {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> alpha;  // kept for shared sprites only
+  std::unique_ptr<Texture> own;     // sprites too large to share
+  Font::AtlasRegion region;
+  bool placed = false;
+  float border = 0.0f, cornerSpan = 0.0f;  // sliced sprites
+};
+
+std::unordered_map<std::uint64_t, Entry>& Cache() {
+  static std::unordered_map<std::uint64_t, Entry> cache;
   return cache;
 }
 
@@ -212,100 +225,147 @@ std::uint64_t Key(SpriteShape shape, int a, int b, int c) {
          (static_cast<std::uint64_t>(b & 0xFFFF) << 16) | static_cast<std::uint64_t>(c & 0xFFFF);
 }
 
-// Fills a white texture whose alpha is the coverage of `dist` (texels).
+// Coverage of `dist` (texels, negative inside) with a one-texel ramp.
 template <class F>
-std::unique_ptr<Texture> Rasterise(int w, int h, F&& dist) {
-  auto t = std::make_unique<Texture>(w, h);
-  std::uint8_t* px = t->pixels().data();
+std::vector<std::uint8_t> Rasterise(int w, int h, F&& dist) {
+  std::vector<std::uint8_t> a(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float d = dist(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-      std::uint8_t* p = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(cover * 255.0f + 0.5f);
+      a[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(std::clamp(0.5f - d, 0.0f, 1.0f) * 255.0f + 0.5f);
     }
-  t->filter = Texture::Filter::Linear;
-  return t;
+  return a;
+}
+
+// Files a new sprite: shared ones keep their coverage for the atlas, large
+// ones become a texture of their own.
+Entry& Store(std::uint64_t key, int w, int h, std::vector<std::uint8_t> alpha) {
+  Entry e;
+  e.width = w;
+  e.height = h;
+  if (w <= kMaxShared && h <= kMaxShared) {
+    e.alpha = std::move(alpha);
+  } else {
+    e.own = std::make_unique<Texture>(w, h);
+    std::uint8_t* px = e.own->pixels().data();
+    for (std::size_t i = 0, n = alpha.size(); i < n; ++i) {
+      px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
+      px[i * 4 + 3] = alpha[i];
+    }
+    e.own->filter = Texture::Filter::Linear;
+  }
+  return Cache().emplace(key, std::move(e)).first->second;
+}
+
+// Where the entry's texels are this frame, placing it in the atlas when it
+// is not (or no longer) there.
+SpriteImage Locate(Entry& e) {
+  SpriteImage img;
+  img.width = e.width;
+  img.height = e.height;
+  if (e.own) {
+    img.texture = e.own.get();
+    return img;
+  }
+  Font& font = Font::Default();
+  if (!e.placed || e.region.epoch != font.atlasEpoch()) {
+    e.placed = font.AddImage(e.width, e.height, e.alpha.data(), e.region);
+    if (!e.placed) return {};
+  }
+  const Texture& atlas = font.atlas();
+  const float iw = 1.0f / static_cast<float>(atlas.width()), ih = 1.0f / static_cast<float>(atlas.height());
+  img.texture = &atlas;
+  img.u0 = static_cast<float>(e.region.x) * iw;
+  img.v0 = static_cast<float>(e.region.y) * ih;
+  img.u1 = static_cast<float>(e.region.x + e.width) * iw;
+  img.v1 = static_cast<float>(e.region.y + e.height) * ih;
+  return img;
 }
 
 }  // namespace
 
-const Texture* Square(SpriteShape shape, float pixels, float thickness) {
+SpriteImage Square(SpriteShape shape, float pixels, float thickness) {
   constexpr int kMaxStep = 28;  // 1024 texels
   const int step = std::min(StepIndex(pixels, 8.0f), kMaxStep);
-  const int thick = shape == SpriteShape::Ring ? static_cast<int>(std::lround(std::clamp(thickness, 0.0f, 1.0f) * 100.0f)) : 0;
-  auto& cache = Cache();
+  const int thick =
+      shape == SpriteShape::Ring ? static_cast<int>(std::lround(std::clamp(thickness, 0.0f, 1.0f) * 100.0f)) : 0;
   const std::uint64_t key = Key(shape, step, thick, 0);
-  if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+  if (auto it = Cache().find(key); it != Cache().end()) return Locate(it->second);
   const int size = static_cast<int>(StepSize(step, 8.0f));
   const float s = static_cast<float>(size);
   const float outer = s * 0.5f - 0.5f;
-  std::unique_ptr<Texture> tex;
+  std::vector<std::uint8_t> alpha;
   if (shape == SpriteShape::Circle) {
-    tex = Rasterise(size, size, [&](float x, float y) { return std::hypot(x - s * 0.5f, y - s * 0.5f) - outer; });
+    alpha = Rasterise(size, size, [&](float x, float y) { return std::hypot(x - s * 0.5f, y - s * 0.5f) - outer; });
   } else if (shape == SpriteShape::Ring) {
     const float band = std::max(1.0f, outer * static_cast<float>(thick) / 100.0f);
-    tex = Rasterise(size, size, [&](float x, float y) {
+    alpha = Rasterise(size, size, [&](float x, float y) {
       return std::abs(std::hypot(x - s * 0.5f, y - s * 0.5f) - (outer - band * 0.5f)) - band * 0.5f;
     });
   } else {
     const float unit = s / 100.0f;  // texels per design unit
-    tex = Rasterise(size, size, [&](float x, float y) { return IconDistance(shape, vec2(x, y) / unit) * unit; });
+    alpha = Rasterise(size, size, [&](float x, float y) { return IconDistance(shape, vec2(x, y) / unit) * unit; });
   }
-  return cache.emplace(key, std::move(tex)).first->second.get();
+  return Locate(Store(key, size, size, std::move(alpha)));
 }
 
-SlicedTexture Sliced(SpriteShape shape, float radiusPixels, float softnessPixels) {
+SlicedSprite Sliced(SpriteShape shape, float radiusPixels, float softnessPixels) {
   const bool shadow = shape == SpriteShape::Shadow;
   const float soft = shadow ? std::max(0.0f, softnessPixels) : 0.0f;
   const float span = std::max(0.0f, radiusPixels) + soft;  // corner extent on screen
   constexpr int kMaxStep = 36;                             // 512 texels
   const int step = std::min(StepIndex(std::max(span, 1.0f), 2.0f), kMaxStep);
-  const float spanTex = StepSize(step, 2.0f);
-  // Blur share in 1/32 steps, so shadows of the same shape share textures.
+  // Blur share in 1/32 steps, so shadows of the same shape share sprites.
   const int share = span > 0.0f ? static_cast<int>(std::lround(soft / span * 32.0f)) : 0;
-  const float softTex = spanTex * static_cast<float>(share) / 32.0f;
-  const float radiusTex = spanTex - softTex;
-  const int border = static_cast<int>(std::ceil(spanTex + 0.5f));
-  auto& cache = Cache();
   const std::uint64_t key = Key(shape, step, share, 0);
-  const Texture* tex;
-  if (auto it = cache.find(key); it != cache.end()) {
-    tex = it->second.get();
+  Entry* entry;
+  if (auto it = Cache().find(key); it != Cache().end()) {
+    entry = &it->second;
   } else {
+    const float spanTex = StepSize(step, 2.0f);
+    const float softTex = spanTex * static_cast<float>(share) / 32.0f;
+    const float radiusTex = spanTex - softTex;
+    const int border = static_cast<int>(std::ceil(spanTex + 0.5f));
     // Two uniform texels between the borders keep filtering away from them.
     const int size = 2 * border + 2;
     const float half = static_cast<float>(size) * 0.5f;
-    // The shape's outer edge sits half a texel inside the texture.
-    const float inset = 0.5f;
-    std::unique_ptr<Texture> made;
+    // The shape's outer edge sits half a texel inside the image.
+    const float edge = half - 0.5f;
+    std::vector<std::uint8_t> alpha;
     if (!shadow) {
-      made = Rasterise(size, size, [&](float x, float y) {
-        return Box(vec2(x, y), vec2(half), vec2(half - inset), radiusTex);
-      });
+      alpha = Rasterise(size, size, [&](float x, float y) { return Box(vec2(x, y), vec2(half), vec2(edge), radiusTex); });
     } else {
-      // Coverage falls off smoothly across the blur band; the solid core is
-      // the rounded rectangle inset by the blur.
-      auto t = std::make_unique<Texture>(size, size);
-      std::uint8_t* px = t->pixels().data();
+      // Coverage falls off smoothly across the blur band around a solid core.
       const float band = std::max(softTex, 1.0f);
-      for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-          const float d = Box(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), vec2(half),
-                              vec2(half - inset - softTex), radiusTex);
-          const float f = std::clamp(1.0f - d / band, 0.0f, 1.0f);
-          const float cover = f * f * (3.0f - 2.0f * f);
-          std::uint8_t* p = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4u;
-          p[0] = p[1] = p[2] = 255;
-          p[3] = static_cast<std::uint8_t>(cover * 255.0f + 0.5f);
-        }
-      t->filter = Texture::Filter::Linear;
-      made = std::move(t);
+      alpha = Rasterise(size, size, [&](float x, float y) {
+        const float d = Box(vec2(x, y), vec2(half), vec2(edge - softTex), radiusTex);
+        const float f = std::clamp(1.0f - d / band, 0.0f, 1.0f);
+        // Returned as a distance so Rasterise's ramp yields the smoothstep.
+        return 0.5f - f * f * (3.0f - 2.0f * f);
+      });
     }
-    tex = cache.emplace(key, std::move(made)).first->second.get();
+    entry = &Store(key, size, size, std::move(alpha));
+    entry->border = static_cast<float>(border);
+    entry->cornerSpan = spanTex;
   }
-  return {tex, static_cast<float>(border), spanTex};
+  return {Locate(*entry), entry->border, entry->cornerSpan};
+}
+
+SpriteImage Solid() {
+  constexpr int kSize = 4;
+  const std::uint64_t key = Key(SpriteShape::Rect, 0, 0, 0);
+  auto it = Cache().find(key);
+  Entry& e = it != Cache().end() ? it->second
+                                 : Store(key, kSize, kSize, std::vector<std::uint8_t>(kSize * kSize, 255));
+  SpriteImage img = Locate(e);
+  // Sample only the middle: its bilinear neighbours are solid too.
+  const float du = (img.u1 - img.u0) * 0.5f, dv = (img.v1 - img.v0) * 0.5f;
+  img.u0 += du;
+  img.u1 = img.u0;
+  img.v0 += dv;
+  img.v1 = img.v0;
+  return img;
 }
 
 std::size_t CachedCount() noexcept { return Cache().size(); }

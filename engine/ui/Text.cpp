@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Sprite.h"
 
 namespace tr {
 namespace {
@@ -145,7 +146,8 @@ void Text::Populate(CanvasDrawContext& ctx) {
     const float cx = left + layout.caretX * upp;
     const float cy = top - layout.caretY * upp;
     const float w = std::max(caretWidth_, 1.0f / ctx.pixelsPerUnit);
-    AddRect(ctx, cx, cy - lineH * upp, cx + w, cy, 0, 0, 1, 1, main, nullptr, false);
+    const SpriteImage solid = sprites::Solid();
+    AddRect(ctx, cx, cy - lineH * upp, cx + w, cy, solid.u0, solid.v0, solid.u1, solid.v1, main, solid.texture, true);
   }
 }
 

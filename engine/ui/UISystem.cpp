@@ -292,9 +292,10 @@ void UISystem::Render() {
   if (!buildDrawList) return;
   RebuildLayout();
   CanvasDrawContext ctx;
-  // Layouts first: new glyphs may grow the font atlas, which moves every
-  // texture coordinate computed before. Redo once if it grew.
-  for (int pass = 0; pass < 2; ++pass) {
+  // Glyphs and sprites first: new ones may grow or rebuild the shared atlas,
+  // which moves every texture coordinate computed before. A pass that
+  // changed it is run again, so the last one changes nothing.
+  for (int pass = 0; pass < 3; ++pass) {
     const std::uint32_t generation = Font::Default().atlasGeneration();
     for (const Node& n : nodes_)
       if (n.graphic != nullptr && n.graphic->isActiveAndEnabled() && n.alpha > 0.0f) {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/render/Font.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace tr::test {
@@ -97,13 +99,17 @@ TEST_F(ImageTest, SlicedRoundedRectKeepsItsCornersAtAnySize) {
   EXPECT_LE(a.x, 22.0f);
   // The nine pieces tile the rectangle exactly.
   EXPECT_NEAR(Measure(list).area, 100.0 * 60.0 + 450.0 * 300.0, 1e-2);
-  // Corners sample the corner of the texture, the middle its uniform centre.
-  const CanvasVertex* middle = &list.vertices[4 * 4];
+  // The middle samples the solid centre of the sprite, the outer corner
+  // lies outside the rounding.
   const Texture& tex = *list.batches[0].texture;
-  const int mx = static_cast<int>(middle[0].u * static_cast<float>(tex.width()) + 0.5f);
-  const int my = static_cast<int>(middle[0].v * static_cast<float>(tex.height()) + 0.5f);
-  EXPECT_EQ(tex.pixels()[(static_cast<std::size_t>(my) * static_cast<std::size_t>(tex.width()) + static_cast<std::size_t>(mx)) * 4 + 3], 255);
-  EXPECT_EQ(tex.pixels()[3], 0);  // the very corner is outside the rounding
+  auto alphaAt = [&](float u, float v) {
+    const int x = std::min(static_cast<int>(u * static_cast<float>(tex.width())), tex.width() - 1);
+    const int y = std::min(static_cast<int>(v * static_cast<float>(tex.height())), tex.height() - 1);
+    return tex.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.width()) + static_cast<std::size_t>(x)) * 4 + 3];
+  };
+  const CanvasVertex* middle = &list.vertices[4 * 4];
+  EXPECT_EQ(alphaAt((middle[0].u + middle[2].u) * 0.5f, (middle[0].v + middle[2].v) * 0.5f), 255);
+  EXPECT_EQ(alphaAt(list.vertices[0].u, list.vertices[0].v), 0);
 }
 
 TEST_F(ImageTest, SlicedBordersShrinkWhenTheRectangleIsTooSmall) {
@@ -119,22 +125,30 @@ TEST_F(ImageTest, SlicedBordersShrinkWhenTheRectangleIsTooSmall) {
   }
 }
 
+// Coverage at texel (x, y) of a sprite's region.
+int AlphaAt(const SpriteImage& img, int x, int y) {
+  const Texture& t = *img.texture;
+  const int tx = static_cast<int>(std::lround(img.u0 * static_cast<float>(t.width()))) + x;
+  const int ty = static_cast<int>(std::lround(img.v0 * static_cast<float>(t.height()))) + y;
+  return t.pixels()[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(tx)) * 4 + 3];
+}
+
 TEST_F(ImageTest, GeneratedSpritesAreCachedPerSizeStepAndAntiAliased) {
-  const Texture* circle = sprites::Square(SpriteShape::Circle, 100.0f);
-  EXPECT_EQ(sprites::Square(SpriteShape::Circle, 96.0f), circle);  // same size step
-  EXPECT_NE(sprites::Square(SpriteShape::Circle, 200.0f), circle);
-  ASSERT_GE(circle->width(), 100);
-  EXPECT_LT(circle->width(), 120);  // at most one step (2^(1/4)) larger
-  const int w = circle->width();
-  auto alpha = [&](const Texture& t, int x, int y) {
-    return t.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4 + 3];
-  };
-  EXPECT_EQ(alpha(*circle, w / 2, w / 2), 255);
-  EXPECT_EQ(alpha(*circle, 0, 0), 0);
+  const SpriteImage circle = sprites::Square(SpriteShape::Circle, 100.0f);
+  const std::size_t made = sprites::CachedCount();
+  const SpriteImage same = sprites::Square(SpriteShape::Circle, 96.0f);  // same size step
+  EXPECT_EQ(sprites::CachedCount(), made);
+  EXPECT_EQ(same.u0, circle.u0);
+  EXPECT_GT(sprites::Square(SpriteShape::Circle, 200.0f).width, 190);  // another step, another sprite
+  ASSERT_GE(circle.width, 100);
+  EXPECT_LT(circle.width, 120);  // at most one step (2^(1/4)) larger
+  const int w = circle.width;
+  EXPECT_EQ(AlphaAt(circle, w / 2, w / 2), 255);
+  EXPECT_EQ(AlphaAt(circle, 0, 0), 0);
   // Along a row through the middle the edge ramps instead of stepping.
   int partial = 0;
   for (int x = 0; x < w; ++x) {
-    const int a = alpha(*circle, x, w / 2);
+    const int a = AlphaAt(circle, x, w / 2);
     partial += a > 0 && a < 255;
   }
   EXPECT_GE(partial, 2);
@@ -142,15 +156,34 @@ TEST_F(ImageTest, GeneratedSpritesAreCachedPerSizeStepAndAntiAliased) {
   // Every icon draws something inside its square and leaves the corners clear.
   for (int s = static_cast<int>(SpriteShape::Play); s <= static_cast<int>(SpriteShape::Plus); ++s) {
     SCOPED_TRACE(s);
-    const Texture& icon = *sprites::Square(static_cast<SpriteShape>(s), 64.0f);
+    const SpriteImage icon = sprites::Square(static_cast<SpriteShape>(s), 64.0f);
     long covered = 0;
-    for (int y = 0; y < icon.height(); ++y)
-      for (int x = 0; x < icon.width(); ++x) covered += alpha(icon, x, y);
-    const double share = static_cast<double>(covered) / (255.0 * icon.width() * icon.height());
+    for (int y = 0; y < icon.height; ++y)
+      for (int x = 0; x < icon.width; ++x) covered += AlphaAt(icon, x, y);
+    const double share = static_cast<double>(covered) / (255.0 * icon.width * icon.height);
     EXPECT_GT(share, 0.15);
     EXPECT_LT(share, 0.8);
-    EXPECT_EQ(alpha(icon, 0, 0), 0);
+    EXPECT_EQ(AlphaAt(icon, 0, 0), 0);
   }
+  // Large sprites get a texture of their own instead of filling the atlas.
+  const SpriteImage big = sprites::Square(SpriteShape::Circle, 600.0f);
+  EXPECT_NE(big.texture, &Font::Default().atlas());
+  EXPECT_EQ(big.u1, 1.0f);
+}
+
+TEST_F(ImageTest, TextShapesAndPlainRectanglesShareOneBatch) {
+  Canvas& canvas = MakeCanvas();
+  for (int i = 0; i < 4; ++i) {
+    Image& button = MakeImage(canvas.transform(), "button", {0.5f, 0.5f}, {0, -300.0f + 200.0f * i}, {300, 150});
+    button.sprite = Sprite::RoundedRect(30);
+    button.type = ImageType::Sliced;
+    MakeImage(button.transform(), "icon", {0, 0.5f}, {60, 0}, {80, 80}).sprite = Sprite::Icon(SpriteShape::Star);
+    MakeImage(button.transform(), "bar", {0.5f, 0}, {0, 10}, {200, 8});  // plain colour
+    MakeRect(button.transform(), "label", {0.5f, 0.5f}, {40, 0}, {200, 100}).gameObject().AddComponent<Text>("Go");
+  }
+  world.Frame();
+  EXPECT_EQ(ui.drawList().batches.size(), 1u);
+  EXPECT_EQ(ui.drawList().batches[0].texture, &Font::Default().atlas());
 }
 
 TEST_F(ImageTest, PreserveAspectKeepsSquareShapesSquare) {

@@ -100,24 +100,23 @@ TEST_F(InputFieldTest, PressingElsewhereEndsTheEditAndEscapeRestores) {
 }
 
 TEST_F(InputFieldTest, CaretBlinksAfterTheTextWhileFocused) {
-  auto caretDrawn = [&] {
-    // The caret is the one untextured quad of the text.
-    for (const CanvasBatch& b : ui.drawList().batches)
-      if (b.texture == nullptr && b.firstIndex > 0) return true;
-    return false;
-  };
-  world.Frame();
-  EXPECT_FALSE(caretDrawn());
   Tap(onField);
   Type("A");
-  EXPECT_TRUE(caretDrawn());
+  // Background, the letter and the caret; without the caret two quads.
+  const std::size_t withCaret = 12;
+  EXPECT_EQ(ui.drawList().vertices.size(), withCaret);
+  const float caretX = ui.drawList().vertices[8].x;
+  EXPECT_GT(caretX, ui.drawList().vertices[4].x + 5.0f);  // after the letter
   int shown = 0;
   for (int i = 0; i < 60; ++i) {
     world.Frame();
-    shown += caretDrawn();
+    shown += ui.drawList().vertices.size() == withCaret;
   }
   EXPECT_GT(shown, 10);
   EXPECT_LT(shown, 50);
+  Key("Return");
+  world.Frames(40);
+  EXPECT_EQ(ui.drawList().vertices.size(), withCaret - 4);
   field->SetText("");
   EXPECT_TRUE(placeholder->enabled());
 }
