@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "engine/core/Log.h"
-
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <fontconfig/fontconfig.h>
+
+#include "engine/core/Log.h"
 
 namespace tr {
 

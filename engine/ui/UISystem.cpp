@@ -1,5 +1,6 @@
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -233,7 +234,8 @@ void UISystem::ProcessPointer() {
   if (GameObject* dragged = e.dragged.get()) {
     if (!e.dragging) {
       const glm::vec2 moved = pos - e.pressPosition;
-      if (moved.x * moved.x + moved.y * moved.y >= dragThreshold * dragThreshold) {
+      const float threshold = dragThreshold * std::max(1.0f, Screen::pixelRatio);
+      if (moved.x * moved.x + moved.y * moved.y >= threshold * threshold) {
         e.dragging = true;
         Deliver<IBeginDragHandler>(dragged, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
         // A drag taken by another element cancels the press.

@@ -2,8 +2,9 @@
 // UISystem: lays out the screen canvases, delivers pointer events to their
 // elements and fills the draw list the renderer draws over the 3D scene.
 //
-// Register it with Engine::AddSystem right after the InputSystem: its
-// BeginFrame reads the input of the frame. Each BeginFrame it raycasts the
+// Register it with Engine::AddSystem right after the InputSystem (its
+// BeginFrame reads the input of the frame) and before the RenderSystem
+// (which draws the list this Render filled). Each BeginFrame it raycasts the
 // pointer to the topmost element (highest canvas sorting order, then the
 // last drawn) whose Graphic is a raycast target, and delivers the events of
 // PointerEvents.h. Each Render (frame step 8) it fills drawList() in
@@ -47,8 +48,8 @@ class UISystem final : public EngineSystem {
 
   // Off: Render leaves the draw list empty (--no-render runs).
   bool buildDrawList = true;
-  // Screen pixels the pointer moves from its press point before a drag
-  // begins.
+  // Window points the pointer moves from its press point before a drag
+  // begins (drawable pixels times Screen::pixelRatio).
   float dragThreshold = 10.0f;
 
   [[nodiscard]] const CanvasDrawList& drawList() const noexcept { return drawList_; }
