@@ -200,6 +200,14 @@ bool UISystem::FindButton(std::string_view name, glm::vec2& screenCenter) {
 }
 
 void UISystem::BeginFrame() {
+  // Only a press, or one in progress, needs to know what is under the
+  // pointer; idle frames (and --no-render runs) skip the layout here.
+  if (!Input::pointerDown() && !pressActive_) {
+    pointer_.delta = Input::pointerPosition() - pointer_.position;
+    pointer_.position = Input::pointerPosition();
+    pointer_.hit.Reset();
+    return;
+  }
   RebuildLayout();
   ProcessPointer();
 }
