@@ -22,10 +22,20 @@ struct Particle {
 
 class ParticleRenderer : public Component {
  public:
+  ParticleRenderer();
+  ~ParticleRenderer() override;
+
   // Capacity is kept between frames; a steady frame allocates nothing.
   std::vector<Particle> particles;
   // Additive blending instead of alpha blending (sparkles, glows).
   bool additive = false;
+
+  // Every ParticleRenderer alive (enabled or not), in no particular order.
+  [[nodiscard]] static const std::vector<ParticleRenderer*>& All();
+
+ private:
+  friend struct ParticleRendererSlot;
+  std::size_t slot_ = 0;
 };
 
 }  // namespace tr

@@ -14,6 +14,11 @@ class Texture {
   enum class Filter : std::uint8_t { Linear, Nearest };
 
   Texture(int width, int height);
+  // Frees the device's copy, if any.
+  ~Texture();
+  // A copy holds the same pixels and uploads its own device copy.
+  Texture(const Texture& other);
+  Texture& operator=(const Texture& other);
   [[nodiscard]] int width() const noexcept { return width_; }
   [[nodiscard]] int height() const noexcept { return height_; }
   // Row-major, top row first, 4 bytes per pixel (r, g, b, a), straight alpha.

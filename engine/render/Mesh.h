@@ -1,0 +1,93 @@
+#pragma once
+// Mesh: an indexed triangle list with positions, normals and texture
+// coordinates, uploaded lazily by the render device. Generated primitives
+// are shared (Mesh::Box() and friends); others are built from vertex arrays
+// or combined from several meshes.
+//
+// Conventions: front faces wind counter-clockwise seen from outside (from
+// where the normal points); v grows downwards in the image (v = 0 samples
+// the texture's top row). Unit primitives are centred on the origin.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Bounds.h"
+
+namespace tr {
+
+struct Vertex {
+  glm::vec3 position{0.0f};
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  glm::vec2 uv{0.0f};
+};
+
+class Mesh;
+using MeshPtr = std::shared_ptr<Mesh>;
+
+// One part of a combined mesh: the mesh and where its vertices go.
+struct MeshInstance {
+  const Mesh* mesh = nullptr;
+  glm::mat4 transform{1.0f};
+};
+
+class Mesh {
+ public:
+  Mesh() = default;
+  // Indices refer to `vertices`, three per triangle; a list with an index
+  // out of range is dropped with a log line.
+  Mesh(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices, std::string name = {});
+  ~Mesh();
+  // Copies share no device resource: a copy uploads its own buffers.
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+
+  void SetData(std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+  [[nodiscard]] const std::vector<Vertex>& vertices() const noexcept { return vertices_; }
+  [[nodiscard]] const std::vector<std::uint32_t>& indices() const noexcept { return indices_; }
+  [[nodiscard]] std::size_t triangleCount() const noexcept { return indices_.size() / 3; }
+  // Local bounds of all vertices.
+  [[nodiscard]] const Bounds& bounds() const noexcept { return bounds_; }
+  // Bumped by SetData; the device re-uploads when it changes.
+  [[nodiscard]] std::uint64_t version() const noexcept { return version_; }
+
+  std::string name;
+
+  // Shared unit primitives (never modify them; combine or copy instead).
+  static const MeshPtr& Box();       // 1 x 1 x 1
+  static const MeshPtr& Sphere();    // diameter 1
+  static const MeshPtr& Cylinder();  // diameter 1, height 1, along y
+  static const MeshPtr& Capsule();   // diameter 1, height 2, along y
+  static const MeshPtr& Cone();      // base diameter 1 at y = -0.5, apex at y = 0.5
+  static const MeshPtr& Torus();     // ring radius 0.4, tube radius 0.1, hole along y
+  static const MeshPtr& Plane();     // 1 x 1 in the x-z plane, facing +y
+  static const MeshPtr& Quad();      // 1 x 1 in the x-y plane, facing -z (seen by a camera looking along +z)
+
+  static MeshPtr CreateBox(const glm::vec3& size);
+  static MeshPtr CreateSphere(float radius, int segments = 32, int rings = 16);
+  static MeshPtr CreateCylinder(float radius, float height, int segments = 32);
+  static MeshPtr CreateCapsule(float radius, float height, int segments = 32, int rings = 8);
+  static MeshPtr CreateCone(float radius, float height, int segments = 32);
+  static MeshPtr CreateTorus(float radius, float tube, int segments = 40, int sides = 16);
+  static MeshPtr CreatePlane(const glm::vec2& size, int subdivisions = 1);
+  static MeshPtr CreateQuad(const glm::vec2& size);
+  // One mesh holding every part, transformed (normals too; mirrored parts
+  // keep their outside facing out).
+  static MeshPtr Combine(std::span<const MeshInstance> parts);
+
+  // Device-side handle, owned by the render device (0 = not uploaded).
+  mutable std::uint32_t deviceHandle = 0;
+  mutable std::uint64_t uploadedVersion = 0;
+
+ private:
+  void RecalculateBounds();
+  std::vector<Vertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  Bounds bounds_;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace tr

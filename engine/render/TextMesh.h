@@ -1,0 +1,63 @@
+#pragma once
+// TextMesh: world-space text in the object's x-y plane (readable from a
+// camera looking along the object's +z), or always facing the camera.
+// Uses Font::Default(); lines are aligned to match the anchor's column.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Alpha.h"
+#include "engine/core/Component.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Font.h"
+
+namespace tr {
+
+enum class TextAnchor : std::uint8_t {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+
+class TextMesh : public Component, public HasAlpha {
+ public:
+  TextMesh();
+  explicit TextMesh(std::string text);
+  ~TextMesh() override;
+
+  std::string text;                // UTF-8
+  float characterSize = 0.5f;      // world units per em, before the transform's scale
+  float lineSpacing = 1.0f;        // multiple of the font's line height
+  glm::vec4 color{1.0f};           // sRGB, straight alpha
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+  bool faceCamera = false;
+
+  [[nodiscard]] float GetAlpha() const override { return color.a; }
+  void SetAlpha(float alpha) override { color.a = alpha; }
+
+  // Glyph size the text is rasterised at, pixels per em.
+  static constexpr float kRasterSize = 64.0f;
+
+  // The layout of the current text (laid out again when the text, the
+  // spacing or the font's atlas changed). Local units: pixels at kRasterSize.
+  const TextLayout& layout();
+  // Where the anchor sits in layout pixels.
+  [[nodiscard]] glm::vec2 anchorOffset() const;
+
+  [[nodiscard]] static const std::vector<TextMesh*>& All();
+
+ private:
+  friend struct TextMeshSlot;
+  TextLayout layout_;
+  std::string laidOutText_;
+  float laidOutSpacing_ = -1.0f;
+  TextAnchor laidOutAnchor_ = TextAnchor::MiddleCenter;
+  std::uint64_t laidOutAtlas_ = 0;
+  bool laidOut_ = false;
+  std::size_t slot_ = 0;
+};
+
+}  // namespace tr
