@@ -21,6 +21,10 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/net/Http.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UISystem.h"
 #include "engine/storage/Preferences.h"
 #include "game/scene/Scenes.h"
 #include "game/services/AnalyticsService.h"
@@ -29,10 +33,8 @@
 namespace app {
 
 PixelPoint CanvasToPixels(double x, double y) {
-  // The canvas scales so the whole 1080 x 1920 reference fits the screen;
-  // reference (0, 0) is the screen's top left corner.
-  const double scale = std::min(tr::Screen::width / 1080.0, tr::Screen::height / 1920.0);
-  return {static_cast<float>(x * scale), static_cast<float>(y * scale)};
+  const glm::vec2 p = tr::UISystem::CanvasToScreen({static_cast<float>(x), static_cast<float>(y)});
+  return {p.x, p.y};
 }
 
 struct GameApp::Impl {
@@ -40,7 +42,10 @@ struct GameApp::Impl {
   std::filesystem::path dataDir;
   // Systems are declared before the engine so they outlive it: the engine
   // removes the scene's objects (which talk to them) first.
+  tr::Platform platform;
   tr::InputSystem input;
+  std::unique_ptr<tr::UISystem> ui;
+  std::unique_ptr<tr::RenderSystem> render;
   MainThreadQueueSystem serviceCallbacks;
   std::unique_ptr<tr::HttpSystem> http;
   std::unique_ptr<tr::PhysicsSystem> physics;
@@ -81,16 +86,30 @@ int GameApp::Impl::Setup() {
       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   tr::Random::Seed(seed);
 
-  if (options.mode != RunMode::NoRender) {
-    tr::Log::Write("trolley-rush: this build has no renderer yet; use --no-render");
+  tr::PlatformConfig pc;
+  pc.mode = options.mode == RunMode::Window     ? tr::PlatformMode::Windowed
+            : options.mode == RunMode::Headless ? tr::PlatformMode::Headless
+                                                : tr::PlatformMode::NoRender;
+  pc.width = options.width;
+  pc.height = options.height;
+  pc.fullscreen = options.fullscreen;
+  pc.fixedDeltaTime = options.fixedDt.value_or(1.0 / 60.0);
+  if (!platform.Start(pc)) {
+    if (options.mode == RunMode::Window)
+      tr::Log::Write("trolley-rush: no window could be opened; try --headless or --no-render");
     return 1;
   }
-  tr::Screen::width = options.width;
-  tr::Screen::height = options.height;
 
   if (!tr::Preferences::Open(dataDir)) tr::Log::Write("trolley-rush: preferences could not be opened; nothing will be saved");
 
   engine = std::make_unique<tr::Engine>();
+  ui = std::make_unique<tr::UISystem>();
+  ui->buildDrawList = platform.hasGL();
+  if (platform.hasGL()) {
+    render = std::make_unique<tr::RenderSystem>(platform.device());
+    render->SetCanvasDrawList(&ui->drawList());
+  }
+  tr::InputField::textInputHook = [](bool on) { tr::Platform::SetTextInputActive(on); };
   http = std::make_unique<tr::HttpSystem>();
   physics = std::make_unique<tr::PhysicsSystem>();
   navigation = std::make_unique<tr::NavigationSystem>();
@@ -105,17 +124,32 @@ int GameApp::Impl::Setup() {
   audio = std::make_unique<tr::AudioSystem>(audioSettings);
   // Frame order inside each step follows the order systems are added.
   engine->AddSystem(input);
+  engine->AddSystem(*ui);  // after input: pointer events reach the canvas in step 1
   engine->AddSystem(*http);
   engine->AddSystem(serviceCallbacks);
   engine->AddSystem(*physics);
   engine->AddSystem(*navigation);
   engine->AddSystem(*animation);
   engine->AddSystem(*audio);
+  if (render) engine->AddSystem(*render);  // after the UI, whose Render fills the canvas list
+  platform.minimizedChanged.Add([this](bool minimized) { audio->SetMuted(minimized); });
   AnalyticsService::Install(std::make_unique<DesktopSocialEvents>(dataDir, true),
                             std::make_unique<DesktopAnalytics>(dataDir, true));
 
   if (!options.scriptFile.empty()) {
-    DefineScriptCommands(script, ScriptHooks{});
+    ScriptHooks hooks;
+    hooks.findButton = [this](const std::string& name, glm::vec2& centre) {
+      ui->RebuildLayout();
+      return ui->FindButton(name, centre);
+    };
+    if (render) {
+      hooks.screenshot = [this](const std::string& file) -> std::string {
+        if (!render->SavePng(file)) return fmt::format("could not save the screenshot {}", file);
+        tr::Log::Line("Screenshot saved: {}", file);
+        return "";
+      };
+    }
+    DefineScriptCommands(script, hooks);
     std::ifstream file;
     std::istream* in = &std::cin;
     if (options.scriptFile != "-") {
@@ -139,21 +173,27 @@ int GameApp::Impl::Setup() {
 }
 
 int GameApp::Impl::Loop() {
-  const double dt = options.fixedDt.value_or(1.0 / 60.0);
-  // Without a window and without a script there is nothing to drive the
-  // game yet: one frame shows it starts.
-  if (!hasScript) {
-    engine->Frame(dt);
+  // Without a window, a script or matches to play there is nothing to
+  // drive the game: one frame shows it starts.
+  if (!hasScript && options.mode != RunMode::Window) {
+    platform.PumpEvents();
+    engine->Frame(platform.NextFrameTime());
+    platform.Present();
     return 0;
   }
-  while (!engine->quitRequested()) {
-    const auto status = script.Advance(dt);
-    if (status == ScriptRunner::Status::Failed) {
-      tr::Log::Line("trolley-rush: {}", script.error());
-      return 2;
+  while (!engine->quitRequested() && !platform.quitRequested()) {
+    platform.PumpEvents();
+    const double dt = platform.NextFrameTime();
+    if (hasScript) {
+      const auto status = script.Advance(dt);
+      if (status == ScriptRunner::Status::Failed) {
+        tr::Log::Line("trolley-rush: {}", script.error());
+        return 2;
+      }
+      if (status == ScriptRunner::Status::Finished) break;
     }
-    if (status == ScriptRunner::Status::Finished) break;
     engine->Frame(dt);
+    platform.Present();
   }
   return 0;
 }

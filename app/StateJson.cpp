@@ -6,7 +6,13 @@
 
 #include "app/GameApp.h"
 #include "engine/core/Time.h"
+#include "game/economy/StoreManager.h"
 #include "game/game_flow/GlobalData.h"
+#include "game/match/GameController.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerView.h"
+#include "game/match/ScoreManager.h"
+#include "game/services/AnalyticsService.h"
 
 namespace app {
 
@@ -19,15 +25,39 @@ std::string StateLine() {
   for (const auto& f : GlobalData::All()) flags[std::string(f.name)] = *f.value;
   j["flags"] = std::move(flags);
   j["page"] = nullptr;
-  j["clock"] = nullptr;
-  j["score"] = nullptr;
-  j["best"] = nullptr;
-  j["coins"] = nullptr;
-  j["players"] = nullptr;
+  if (auto gc = GameController::Current()) {
+    j["clock"] = gc->seconds;
+    j["availableItems"] = gc->availableItems.size();
+    j["takenItems"] = gc->unavailableItems.size();
+  } else {
+    j["clock"] = nullptr;
+  }
+  j["score"] = ScoreManager::score;
+  j["best"] = ScoreManager::GetBestScore();
+  j["coins"] = StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY);
+  if (auto pc = PlayerController::Current()) {
+    nlohmann::ordered_json players = nlohmann::ordered_json::array();
+    for (const auto& ref : pc->players) {
+      const PlayerView* p = ref.get();
+      if (p == nullptr) continue;
+      const auto pos = p->transform().position();
+      players.push_back({{"name", p->Name},
+                         {"self", p->self},
+                         {"purchasedAmount", p->purchasedAmount},
+                         {"trollyFill", p->trollyFill},
+                         {"pickedItems", p->pickedItems.size()},
+                         {"emptyingCart", p->emptyingCart},
+                         {"x", std::round(pos.x * 1000) / 1000},
+                         {"z", std::round(pos.z * 1000) / 1000}});
+    }
+    j["players"] = std::move(players);
+  } else {
+    j["players"] = nullptr;
+  }
   j["dialog"] = nullptr;
   j["incentive"] = nullptr;
   j["sound"] = nullptr;
-  j["analytics"] = nullptr;
+  j["analytics"] = {{"social", AnalyticsService::socialSent()}, {"analytics", AnalyticsService::analyticsSent()}};
   return j.dump();
 }
 
