@@ -1,0 +1,133 @@
+#include "game/match/VirtualJoystick.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+void VirtualJoystick::Awake() {
+  mainCam = tr::Camera::main();
+  inputDirection_ = glm::vec3(0.0f);
+}
+
+void VirtualJoystick::OnPointerDown(const tr::PointerEventData& e) {
+  pointerHeld_ = true;
+  padSteering_ = false;
+  DragTo(e.position);
+}
+
+void VirtualJoystick::OnBeginDrag(const tr::PointerEventData& e) { DragTo(e.position); }
+
+void VirtualJoystick::OnDrag(const tr::PointerEventData& e) { DragTo(e.position); }
+
+void VirtualJoystick::OnPointerUp(const tr::PointerEventData& /*e*/) {
+  pointerHeld_ = false;
+  Release();
+}
+
+void VirtualJoystick::DragTo(glm::vec2 screen) {
+  if (!bgImg) return;
+  tr::RectTransform& ring = bgImg->rectTransform();
+  glm::vec2 local;
+  if (!ring.ScreenToLocal(screen, local)) return;
+  const tr::CanvasRect r = ring.rect();
+  if (r.width <= 0.0f || r.height <= 0.0f) return;
+  // Measured from the ring's centre rather than its pivot, so a ring with
+  // any pivot reaches exactly 1 at its edge.
+  const glm::vec2 fromCentre = local - r.center();
+  SetDirection(glm::vec3(2.0f * fromCentre.x / r.width, 0.0f, 2.0f * fromCentre.y / r.height));
+}
+
+bool VirtualJoystick::ScreenPointForDirection(const glm::vec3& direction, glm::vec2& screen) const {
+  if (!bgImg) return false;
+  const tr::RectTransform& ring = bgImg->rectTransform();
+  const tr::CanvasRect r = ring.rect();
+  if (r.width <= 0.0f || r.height <= 0.0f) return false;
+  const tr::Affine2 toScreen = ring.localToScreen();
+  if (toScreen.UniformScale() <= 0.0f) return false;
+  const glm::vec2 local = r.center() + glm::vec2(direction.x * r.width, direction.z * r.height) * 0.5f;
+  screen = toScreen.Apply(local);
+  return true;
+}
+
+void VirtualJoystick::SetDirection(const glm::vec3& direction) {
+  inputDirection_ = direction;
+  const float length = glm::length(inputDirection_);
+  if (length > 1.0f) inputDirection_ /= length;
+  if (jsImg && bgImg) {
+    const tr::CanvasRect r = bgImg->rectTransform().rect();
+    jsImg->rectTransform().SetAnchoredPosition(
+        glm::vec2(inputDirection_.x * r.width / 3.0f, inputDirection_.z * r.height / 3.0f));
+  }
+}
+
+void VirtualJoystick::Release() {
+  inputDirection_ = glm::vec3(0.0f);
+  if (jsImg) jsImg->rectTransform().SetAnchoredPosition(glm::vec2(0.0f));
+}
+
+void VirtualJoystick::Update() {
+  // The stick steers only while the ring is on screen and no finger holds it.
+  if (pointerHeld_ || !bgImg || !bgImg->gameObject().activeInHierarchy()) return;
+  const glm::vec2 stick = tr::Input::padConnected() ? tr::Input::padStick() : glm::vec2(0.0f);
+  if (stick.x != 0.0f || stick.y != 0.0f) {
+    padSteering_ = true;
+    SetDirection(glm::vec3(stick.x, 0.0f, stick.y));
+  } else if (padSteering_) {
+    padSteering_ = false;
+    Release();
+  }
+}
+
+void VirtualJoystick::OnDisable() {
+  // Hidden mid-drag, the ring never hears the pointer go up.
+  pointerHeld_ = false;
+  padSteering_ = false;
+  Release();
+}
+
+namespace {
+
+void BuildJoystick(tr::GameObject& root) {
+  tr::RectTransform& ring = tr::EnsureRectTransform(root);
+  ring.SetAnchors(glm::vec2(0.5f, 0.0f), glm::vec2(0.5f, 0.0f));
+  ring.SetPivot(glm::vec2(0.5f));
+  ring.SetSizeDelta(glm::vec2(360.0f));
+  ring.SetAnchoredPosition(glm::vec2(0.0f, 330.0f));
+  auto& bg = root.AddComponent<tr::Image>();
+  bg.sprite = tr::Sprite::Ring(0.12f);
+  bg.color = glm::vec4(1.0f, 1.0f, 1.0f, 0.55f);
+
+  // A soft disc inside the ring shows its whole area is live.
+  tr::GameObject& fill = tr::CreateUIObject("Area", &root.transform());
+  tr::RectTransform& fillRect = *fill.GetComponent<tr::RectTransform>();
+  fillRect.Stretch();
+  auto& area = fill.AddComponent<tr::Image>();
+  area.sprite = tr::Sprite::Circle();
+  area.color = glm::vec4(0.0f, 0.0f, 0.0f, 0.18f);
+  area.raycastTarget = false;
+
+  tr::GameObject& handle = tr::CreateUIObject("Handle", &root.transform());
+  tr::RectTransform& handleRect = *handle.GetComponent<tr::RectTransform>();
+  handleRect.SetAnchors(glm::vec2(0.5f), glm::vec2(0.5f));
+  handleRect.SetSizeDelta(glm::vec2(150.0f));
+  handleRect.SetAnchoredPosition(glm::vec2(0.0f));
+  auto& knob = handle.AddComponent<tr::Image>();
+  knob.sprite = tr::Sprite::Circle();
+  knob.color = glm::vec4(1.0f, 1.0f, 1.0f, 0.9f);
+  knob.raycastTarget = false;
+
+  auto& joystick = root.AddComponent<VirtualJoystick>();
+  joystick.bgImg = &bg;
+  joystick.jsImg = &knob;
+  joystick.jstick = &root.transform();
+  root.SetActive(false);
+}
+
+}  // namespace
+
+tr::Template MakeJoystickTemplate() { return tr::Template{"Joystick", BuildJoystick}; }

@@ -1,0 +1,82 @@
+#pragma once
+// The on-screen joystick: a ring on the screen canvas (bgImg) whose own
+// pointer events turn a drag into a steering direction, and a handle
+// (jsImg) that follows the finger. The gamepad's left stick feeds the same
+// direction while no finger holds the ring.
+//
+// InputDirection is in joystick space: x from the horizontal drag (+ right
+// on screen), y always 0, z from the vertical drag (+ up on screen); length
+// at most 1, zero while nothing holds it. PlayerMovement turns it into a
+// floor direction through the camera's view.
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace tr {
+class Camera;
+class Image;
+class Transform;
+}  // namespace tr
+
+class VirtualJoystick : public tr::Component,
+                        public tr::IPointerDownHandler,
+                        public tr::IPointerUpHandler,
+                        public tr::IBeginDragHandler,
+                        public tr::IDragHandler {
+ public:
+  // The ring: its rectangle is the input area and its size the scale. Put
+  // this component on the ring's object (or an ancestor) so its pointer
+  // events reach it. Scene data.
+  tr::Ref<tr::Image> bgImg;
+  // The handle, anchored at the ring's centre; it travels at most a third
+  // of the ring's width or height from there. Scene data.
+  tr::Ref<tr::Image> jsImg;
+  // Scene data; no behaviour reads it.
+  tr::Ref<tr::Transform> jstick;
+  // The main camera when the joystick woke; no behaviour reads it.
+  tr::Ref<tr::Camera> mainCam;
+
+  [[nodiscard]] const glm::vec3& InputDirection() const noexcept { return inputDirection_; }
+
+  // Pointer down is handled exactly as a drag at the pressed point.
+  void OnPointerDown(const tr::PointerEventData& e) override;
+  void OnBeginDrag(const tr::PointerEventData& e) override;
+  void OnDrag(const tr::PointerEventData& e) override;
+  // Direction back to zero, handle to the centre.
+  void OnPointerUp(const tr::PointerEventData& e) override;
+
+  // Steers to the screen point `screen` (drawable pixels, origin top left):
+  // the point taken relative to the ring's centre and divided by half the
+  // ring's size, clamped to length 1; the handle follows. Ignored when the
+  // ring has no size on screen.
+  void DragTo(glm::vec2 screen);
+  // The screen pixel a finger would hold to steer `direction` (joystick
+  // space, x and z used): the inverse of DragTo for lengths up to 1. False
+  // when the ring is missing or has no size on screen.
+  bool ScreenPointForDirection(const glm::vec3& direction, glm::vec2& screen) const;
+  // True while a finger holds the ring (from its pointer down to its up).
+  [[nodiscard]] bool held() const noexcept { return pointerHeld_; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void SetDirection(const glm::vec3& direction);
+  void Release();
+
+  glm::vec3 inputDirection_{0.0f};
+  bool pointerHeld_ = false;
+  bool padSteering_ = false;  // the stick, not a finger, set the direction
+};
+
+// A finished joystick for the 1080 x 1920 canvas: a translucent ring of
+// 360 x 360 units anchored at the bottom centre of its parent, with its
+// handle, carrying a wired VirtualJoystick. It is built hidden: the match
+// start shows it by activating the ring's object.
+[[nodiscard]] tr::Template MakeJoystickTemplate();

@@ -1,0 +1,436 @@
+// Computer shoppers choosing destinations in a small built store (real
+// physics triggers, navigation mesh and crowd), and the autoplay bot
+// playing a whole short match through the joystick.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+#include <set>
+#include <string>
+
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/game_flow/Controller.h"
+#include "game/game_flow/GlobalData.h"
+#include "game/game_flow/Layers.h"
+#include "game/match/AIPlayerView.h"
+#include "game/match/AutoplayBot.h"
+#include "game/match/CounterView.h"
+#include "game/match/GameController.h"
+#include "game/match/GameItem.h"
+#include "game/match/GenerateRandomUserName.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerMovement.h"
+#include "game/match/PlayerNameView.h"
+#include "game/match/PlayerPickerView.h"
+#include "game/match/PlayerView.h"
+#include "game/match/VirtualJoystick.h"
+#include "game/screens/UIGamePlay.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+constexpr float kAgentSpeed = 5.0f;
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// A store built in code: a floor, the match's controllers, and helpers for
+// products, counters, shelves and shoppers. Build() holds hooks back until
+// everything exists (the game controller collects the products when it
+// wakes), then makes the navigation mesh and starts the match.
+class StoreFixture : public ::testing::Test {
+ protected:
+  StoreFixture() {
+    tr::Screen::Reset();
+    GlobalData::ResetAll();
+    world.engine().AddSystem(ui);
+    world.engine().AddSystem(physics);
+    world.engine().AddSystem(nav);
+  }
+  ~StoreFixture() override {
+    world.engine().RemoveSystem(nav);
+    world.engine().RemoveSystem(physics);
+    world.engine().RemoveSystem(ui);
+    GlobalData::ResetAll();
+  }
+
+  void Build(const std::function<void()>& contents, glm::vec2 floor = {30.0f, 30.0f}) {
+    tr::Scene& scene = world.scene();
+    scene.BeginBuild();
+    tr::GameObject& controllers = tr::CreateGameObject("Controller");
+    auto& registry = controllers.AddComponent<Controller>();
+    game = &controllers.AddComponent<GameController>();
+    players = &controllers.AddComponent<PlayerController>();
+    registry.gameController = game;
+    registry.playerController = players;
+    tr::CreateGameObject("Floor").AddComponent<tr::NavMeshSurface>(glm::vec2(0.0f), floor);
+    contents();
+    scene.EndBuild();
+    ASSERT_TRUE(nav.Rebuild());
+    GlobalData::isInGamePlay = true;
+    GlobalData::isToMove = true;
+  }
+
+  static GameItem& Product(const char* name, glm::vec3 at) {
+    tr::GameObject& g = tr::CreateGameObject(name);
+    g.transform().SetPosition({at.x, 0.4f, at.z});
+    g.transform().SetLocalScale(glm::vec3(0.4f));
+    g.AddComponent<tr::BoxCollider>().SetIsTrigger(true);
+    g.AddComponent<tr::MeshRenderer>(tr::Mesh::Box());
+    return g.AddComponent<GameItem>();
+  }
+
+  // A counter whose standing spot is its own position.
+  void Counter(glm::vec3 at) {
+    tr::GameObject& g = tr::CreateGameObject("Counter");
+    g.SetLayer(Layers::COUNTERS);
+    g.transform().SetPosition(at);
+    g.AddComponent<tr::BoxCollider>(glm::vec3(1.6f, 1.0f, 1.6f)).SetIsTrigger(true);
+    g.AddComponent<CounterView>();
+    game->counterSpots.emplace_back(g.transform());
+  }
+
+  // A shelf: solid for physics, carved out of the walkable floor.
+  static void Shelf(glm::vec3 at, glm::vec3 size) {
+    tr::GameObject& g = tr::CreateGameObject("Shelf");
+    g.transform().SetPosition({at.x, size.y * 0.5f, at.z});
+    g.AddComponent<tr::BoxCollider>(size);
+    g.AddComponent<tr::NavMeshObstacle>(glm::vec3(0.0f), size);
+  }
+
+  static void PickUpTrigger(tr::GameObject& shopper, PlayerView& view) {
+    tr::GameObject& picker = tr::CreateGameObject("Picker", &shopper.transform());
+    picker.AddComponent<tr::CircleCollider>(0.6f).SetIsTrigger(true);
+    picker.AddComponent<PlayerPickerView>().playerView = &view;
+  }
+
+  AIPlayerView& ComputerShopper(glm::vec3 at) {
+    tr::GameObject& g = tr::CreateGameObject("AI");
+    g.transform().SetPosition(at);
+    auto& agent = g.AddComponent<tr::NavMeshAgent>();
+    agent.speed = kAgentSpeed;
+    agent.acceleration = 24.0f;
+    agent.stoppingDistance = 0.2f;
+    g.AddComponent<tr::Rigidbody>(tr::RigidbodyKind::Kinematic);
+    auto& view = g.AddComponent<PlayerView>();
+    view.speed = kAgentSpeed;
+    PickUpTrigger(g, view);
+    auto& ai = g.AddComponent<AIPlayerView>();
+    players->players.emplace_back(view);
+    return ai;
+  }
+
+  static void Fill(PlayerView& view, int count, double price) {
+    for (int i = 0; i < count; ++i) view.pickedItems.push_back({"FOOD", price, {}});
+    view.trollyFill = count;
+  }
+  static double Sum(const PlayerView& view) {
+    return std::accumulate(view.pickedItems.begin(), view.pickedItems.end(), 0.0,
+                           [](double s, const GamePurchasedItem& i) { return s + i.price; });
+  }
+  static const glm::vec3& Destination(const AIPlayerView& ai) { return ai.agent->destination(); }
+  static bool HeadsFor(const AIPlayerView& ai, const glm::vec3& point) {
+    return FlatDistance(Destination(ai), point) < 0.05f;
+  }
+  static glm::vec3 Aim(const GameItem& item) { return AIPlayerView::AimPoint(item.transform()); }
+
+  // Runs frames until `done` holds; false after `seconds` of game time.
+  bool RunUntil(const std::function<bool()>& done, double seconds) {
+    const int frames = static_cast<int>(seconds / tr::test::TestWorld::kDt + 0.5);
+    for (int i = 0; i < frames; ++i) {
+      world.Frame();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  tr::test::TestWorld world;
+  tr::UISystem ui;
+  tr::PhysicsSystem physics;
+  tr::NavigationSystem nav;
+  GameController* game = nullptr;
+  PlayerController* players = nullptr;
+};
+
+using ComputerShopperTest = StoreFixture;
+
+TEST_F(ComputerShopperTest, HeadsForTheNearestProductOnTheFirstFrame) {
+  GameItem* nearest = nullptr;
+  AIPlayerView* ai = nullptr;
+  Build([&] {
+    Product("Far", {6.0f, 0, 0});
+    nearest = &Product("Near", {-3.0f, 0, 2.0f});
+    Product("Farther", {0, 0, 9.0f});
+    Counter({0, 0, -10.0f});
+    ai = &ComputerShopper({0, 0, 0});
+  });
+  world.Frame();
+  EXPECT_TRUE(HeadsFor(*ai, Aim(*nearest)));
+  EXPECT_EQ(ai->foundItem, &nearest->gameObject());
+  EXPECT_FALSE(ai->targetItem);
+  EXPECT_FALSE(ai->isToFindItem);
+  EXPECT_EQ(Aim(*nearest), nearest->transform().position());  // a unit box centred on the object
+}
+
+TEST_F(ComputerShopperTest, ChoosesNothingBeforeTheMatchRuns) {
+  AIPlayerView* ai = nullptr;
+  Build([&] {
+    Product("P", {4.0f, 0, 0});
+    ai = &ComputerShopper({0, 0, 0});
+  });
+  GlobalData::isInGamePlay = false;
+  world.Frames(90);
+  EXPECT_FALSE(ai->agent->hasPath());
+  EXPECT_TRUE(ai->isToFindItem);
+}
+
+// Equal distances: the product listed first wins; hidden ones never count.
+TEST_F(ComputerShopperTest, ClosestItemTiesGoToTheFirstListedAndHiddenOnesAreSkipped) {
+  GameItem *left = nullptr, *right = nullptr;
+  AIPlayerView* ai = nullptr;
+  Build([&] {
+    left = &Product("Left", {-3.0f, 0, 0});
+    right = &Product("Right", {3.0f, 0, 0});
+    ai = &ComputerShopper({0, 0, 0});
+  });
+  struct Case {
+    const char* label;
+    std::vector<GameItem*> list;
+    GameItem* hidden;
+    GameItem* expected;
+  };
+  const Case cases[] = {
+      {"left listed first", {left, right}, nullptr, left},
+      {"right listed first", {right, left}, nullptr, right},
+      {"first one hidden", {left, right}, left, right},
+      {"all hidden", {left}, left, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    game->availableItems.assign(c.list.begin(), c.list.end());
+    if (c.hidden != nullptr) c.hidden->gameObject().SetActive(false);
+    tr::Transform* found = ai->GetClosestItem();
+    EXPECT_EQ(found, c.expected != nullptr ? &c.expected->transform() : nullptr);
+    if (c.hidden != nullptr) c.hidden->gameObject().SetActive(true);
+  }
+}
+
+// 99 units: it keeps shopping and takes the product; at 100 the next
+// decision sends it to the counter, which empties the whole trolley into
+// its purchased amount; one decision later it shops again.
+TEST_F(ComputerShopperTest, FullTrolleyGoesToTheCounterEmptiesAndShopsAgain) {
+  GameItem *first = nullptr, *second = nullptr;
+  AIPlayerView* ai = nullptr;
+  const glm::vec3 counter(0, 0, -8.0f);
+  Build([&] {
+    first = &Product("First", {7.0f, 0, 0});
+    second = &Product("Second", {-9.0f, 0, -6.0f});
+    Counter(counter);
+    ai = &ComputerShopper({0, 0, 0});
+  });
+  PlayerView& view = *ai->playerView;
+  Fill(view, 99, 1.25);
+
+  ASSERT_TRUE(RunUntil([&] { return view.trollyFill == 100; }, 4.0));
+  EXPECT_FALSE(first->IsPickable());
+  EXPECT_TRUE(HeadsFor(*ai, Aim(*first)));
+  const double checkedOut = Sum(view);
+  EXPECT_EQ(view.pickedItems.size(), 100u);
+
+  ASSERT_TRUE(RunUntil([&] { return HeadsFor(*ai, counter); }, 1.05));
+  ASSERT_TRUE(RunUntil([&] { return view.trollyFill == 0; }, 4.0));
+  EXPECT_TRUE(view.pickedItems.empty());
+  EXPECT_DOUBLE_EQ(view.purchasedAmount, checkedOut);
+  EXPECT_TRUE(view.emptyingCart);
+
+  EXPECT_TRUE(RunUntil([&] { return HeadsFor(*ai, Aim(*second)); }, 1.05));
+  EXPECT_TRUE(RunUntil([&] { return view.trollyFill == 1 && !view.emptyingCart; }, 6.0));
+}
+
+// A product it reaches but cannot touch (inside a shelf block) is given up
+// for the next nearest one instead of being re-aimed at for ever.
+TEST_F(ComputerShopperTest, GivesUpAProductItCannotReach) {
+  GameItem *buried = nullptr, *open = nullptr;
+  AIPlayerView* ai = nullptr;
+  Build([&] {
+    Shelf({5.0f, 0, 0}, {4.0f, 1.6f, 4.0f});
+    buried = &Product("Buried", {5.0f, 0, 0});
+    open = &Product("Open", {-8.0f, 0, 0});
+    ai = &ComputerShopper({0, 0, 0});
+  });
+  world.Frame();
+  EXPECT_EQ(ai->foundItem, &buried->gameObject());
+  ASSERT_TRUE(RunUntil([&] { return ai->playerView->trollyFill == 1; }, 8.0));
+  EXPECT_FALSE(open->IsPickable());
+  EXPECT_TRUE(buried->IsPickable());
+  world.Frames(120);
+  EXPECT_NE(ai->foundItem, &buried->gameObject());
+}
+
+// Every product picked: no new product destinations, but what the trolley
+// holds goes to the counter rather than round the store for the rest of
+// the match.
+TEST_F(ComputerShopperTest, WithNoProductLeftItChecksOutWhatItHolds) {
+  AIPlayerView* ai = nullptr;
+  const glm::vec3 counter(6.0f, 0, 6.0f);
+  Build([&] {
+    Counter(counter);
+    ai = &ComputerShopper({0, 0, 0});
+  });
+  PlayerView& view = *ai->playerView;
+  Fill(view, 3, 10.5);
+  world.Frame();
+  EXPECT_TRUE(HeadsFor(*ai, counter));
+  EXPECT_FALSE(ai->foundItem);
+  ASSERT_TRUE(RunUntil([&] { return view.trollyFill == 0; }, 5.0));
+  EXPECT_DOUBLE_EQ(view.purchasedAmount, 31.5);
+}
+
+// Computer shoppers name themselves as they wake, so the ranking made right
+// after spawning already shows them, and each gets a tag that follows it.
+// The pool of names never runs dry: shoppers past its end still get names,
+// all different.
+TEST_F(ComputerShopperTest, ComputerShoppersAreNamedAndTaggedAndThePoolNeverRunsDry) {
+  Build([&] {});
+  players->playerNamePrefab = MakeNameTagTemplate();
+  players->aiPlayerPrefab = tr::Template{"AIPlayer", [](tr::GameObject& root) {
+                                           root.AddComponent<PlayerView>();
+                                           root.AddComponent<GenerateRandomUserName>();
+                                         }};
+  const int count = static_cast<int>(PlayerController::aiPlayerName.size()) + 3;
+  players->maxAIPlayers = count;
+  for (int i = 0; i < count; ++i) {
+    tr::GameObject& spot = tr::CreateGameObject("Spot");
+    spot.transform().SetPosition({static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f});
+    players->spawnPoints.emplace_back(spot.transform());
+  }
+  players->SpawnAIPlaer();
+
+  ASSERT_EQ(players->players.size(), static_cast<std::size_t>(count));
+  std::set<std::string> names;
+  for (const auto& p : players->players) {
+    EXPECT_FALSE(p->Name.empty());
+    names.insert(p->Name);
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(count));
+
+  std::vector<PlayerNameView*> tags;
+  world.scene().FindObjectsOfType(tags);
+  ASSERT_EQ(tags.size(), static_cast<std::size_t>(count));
+  for (PlayerNameView* tag : tags) {
+    ASSERT_TRUE(tag->target);
+    ASSERT_TRUE(tag->playerName);
+    EXPECT_EQ(tag->playerName->text, tag->target->GetComponent<PlayerView>()->Name);
+    EXPECT_TRUE(tag->playerName->faceCamera);
+  }
+  PlayerView& first = *players->players.front();
+  first.transform().SetPosition({3.0f, 0.0f, -7.0f});
+  world.Frame();
+  for (PlayerNameView* tag : tags) EXPECT_EQ(tag->transform().position(), tag->target->position());
+
+  // A shopper that goes takes its tag with it.
+  tr::Destroy(first.gameObject());
+  world.Frames(2);
+  tags.clear();
+  world.scene().FindObjectsOfType(tags);
+  EXPECT_EQ(tags.size(), static_cast<std::size_t>(count - 1));
+}
+
+// The bot plays a 12 s match through the joystick alone: it shops round the
+// shelves, and is at a counter with what it holds before the clock runs out.
+class AutoplayTest : public StoreFixture {
+ protected:
+  PlayerView& Player(glm::vec3 at, VirtualJoystick& stick) {
+    tr::GameObject& g = tr::CreateGameObject("Player");
+    g.transform().SetPosition(at);
+    g.AddComponent<tr::CircleCollider>(0.5f);
+    g.AddComponent<tr::Rigidbody>().SetFixedRotation(true);
+    auto& view = g.AddComponent<PlayerView>();
+    view.self = true;
+    view.speed = 6.5f;
+    view.Name = "Player";
+    PickUpTrigger(g, view);
+    g.AddComponent<PlayerMovement>().joystick = stick;
+    players->selfPlayer = &view;
+    players->players.emplace_back(view);
+    return view;
+  }
+  static VirtualJoystick& Hud() {
+    tr::GameObject& canvas = tr::CreateUIObject("Canvas");
+    canvas.AddComponent<tr::Canvas>();
+    canvas.AddComponent<tr::CanvasScaler>();
+    canvas.AddComponent<UIGamePlay>();  // the match clock counts while the HUD is up
+    tr::GameObject& stick = tr::Instantiate(MakeJoystickTemplate(), &canvas.transform());
+    stick.SetActive(true);
+    return *stick.GetComponent<VirtualJoystick>();
+  }
+  static void Camera() {
+    tr::GameObject& cam = tr::CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0.0f, 11.0f, -8.5f});
+    cam.transform().SetEulerAngles({52.0f, 0.0f, 0.0f});
+    cam.AddComponent<tr::Camera>();
+  }
+};
+
+TEST_F(AutoplayTest, BotShopsChecksOutAndBeatsTheClock) {
+  PlayerView* player = nullptr;
+  AutoplayBot* bot = nullptr;
+  int products = 0;
+  Build(
+      [&] {
+        VirtualJoystick& stick = Hud();
+        Camera();
+        // Two shelves with products on both faces, counters at one end.
+        for (float x : {-4.0f, 4.0f}) {
+          Shelf({x, 0, 0}, {1.2f, 1.6f, 20.0f});
+          for (int i = 0; i < 16; ++i)
+            for (float side : {-1.0f, 1.0f}) {
+              Product("P", {x + side * 0.75f, 0, -9.0f + 1.2f * static_cast<float>(i)});
+              ++products;
+            }
+        }
+        Counter({-6.0f, 0, -13.0f});
+        Counter({6.0f, 0, -13.0f});
+        player = &Player({0, 0, -12.0f}, stick);
+        bot = &tr::CreateGameObject("Bot").AddComponent<AutoplayBot>();
+      },
+      {24.0f, 30.0f});
+  game->seconds = 12.0f;
+
+  bool held = false;
+  RunUntil(
+      [&] {
+        held = held || bot->holding();
+        return GlobalData::isGameOver;
+      },
+      13.0);
+  EXPECT_TRUE(held);
+  ASSERT_TRUE(GlobalData::isGameOver);
+  EXPECT_GE(bot->checkouts(), 1);
+  EXPECT_GT(player->purchasedAmount, 0.0);
+  const int picked = static_cast<int>(game->unavailableItems.size());
+  EXPECT_GE(picked, products / 3);
+  EXPECT_LT(picked, products);
+  // The last products were checked out in time.
+  EXPECT_LE(player->trollyFill, 2);
+  std::printf("[ bot      ] %d of %d products picked, %d checkouts, $%.2f spent\n", picked, products, bot->checkouts(),
+              player->purchasedAmount);
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// Steering and camera: the joystick's direction and handle, the shopper
+// driving while the screen is held and turning towards the joystick as the
+// camera shows it, stopping when the match stops, and the follow camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/game_flow/GlobalData.h"
+#include "game/match/CameraController.h"
+#include "game/match/PlayerMovement.h"
+#include "game/match/PlayerView.h"
+#include "game/match/VirtualJoystick.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using tr::Input;
+
+constexpr float kSpeed = 6.0f;
+constexpr float kDt = static_cast<float>(tr::test::TestWorld::kDt);
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class SteeringTest : public ::testing::Test {
+ protected:
+  SteeringTest() {
+    tr::Screen::Reset();
+    GlobalData::ResetAll();
+    world.engine().AddSystem(ui);
+    world.engine().AddSystem(physics);
+
+    tr::GameObject& canvas = tr::CreateUIObject("Canvas");
+    canvas.AddComponent<tr::Canvas>();
+    canvas.AddComponent<tr::CanvasScaler>();
+    tr::GameObject& stick = tr::Instantiate(MakeJoystickTemplate(), &canvas.transform());
+    stick.SetActive(true);
+    joystick = stick.GetComponent<VirtualJoystick>();
+
+    // The follow camera's view: behind the shopper, looking down along +z,
+    // so the right of the screen is world -x.
+    tr::GameObject& cam = tr::CreateGameObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.transform().SetPosition({0.0f, 11.0f, -8.5f});
+    cam.transform().SetEulerAngles({52.0f, 0.0f, 0.0f});
+    camera = &cam.AddComponent<tr::Camera>();
+    world.Frame();
+  }
+  ~SteeringTest() override {
+    world.engine().RemoveSystem(physics);
+    world.engine().RemoveSystem(ui);
+    GlobalData::ResetAll();
+    tr::Screen::Reset();
+  }
+
+  PlayerView& MakeShopper(float speed, float yawDegrees = 0.0f) {
+    tr::GameObject& obj = tr::CreateGameObject("Player");
+    obj.transform().SetEulerAngles({0.0f, yawDegrees, 0.0f});
+    obj.AddComponent<tr::CircleCollider>(0.5f);
+    obj.AddComponent<tr::Rigidbody>().SetFixedRotation(true);
+    auto& anim =
+        obj.AddComponent<tr::Animator>(tr::AnimatorController::Builder().Bool("run").State("Idle", nullptr).Build());
+    auto& view = obj.AddComponent<PlayerView>();
+    view.self = true;
+    view.speed = speed;
+    view.anim = &anim;
+    obj.AddComponent<PlayerMovement>().joystick = joystick;
+    return view;
+  }
+
+  [[nodiscard]] tr::PixelRect Ring() const { return joystick->bgImg->rectTransform().screenRect(); }
+  // A screen point at `offset` pixels (screen axes) from the ring's centre.
+  [[nodiscard]] glm::vec2 FromRing(glm::vec2 offset) const { return Ring().center() + offset; }
+  [[nodiscard]] glm::vec2 Handle() const { return joystick->jsImg->rectTransform().anchoredPosition(); }
+  static bool Running(const PlayerView& v) { return v.anim->GetBool("run"); }
+  static glm::vec3 Position(const PlayerView& v) { return v.transform().position(); }
+  static glm::vec3 Facing(const PlayerView& v) { return v.transform().forward(); }
+
+  void Press(glm::vec2 p) {
+    Input::PushPointerDown(p);
+    world.Frame();
+  }
+  void Move(glm::vec2 p) {
+    Input::PushPointerMove(p);
+    world.Frame();
+  }
+  void Release(glm::vec2 p) {
+    Input::PushPointerUp(p);
+    world.Frame();
+  }
+
+  tr::test::TestWorld world;
+  tr::UISystem ui;
+  tr::PhysicsSystem physics;
+  tr::Ref<VirtualJoystick> joystick;
+  tr::Camera* camera = nullptr;
+};
+
+// The ring is 360 units wide: 180 pixels at 540 x 960, so 90 pixels from
+// its centre is its edge. Screen y grows downwards, the joystick's z up.
+TEST_F(SteeringTest, JoystickDirectionAndHandleFollowThePointer) {
+  ASSERT_NEAR(Ring().w, 180.0f, 0.5f);
+  struct Case {
+    const char* label;
+    glm::vec2 press, drag;  // pixels from the ring's centre; drag (0, 0): none
+    glm::vec3 direction;
+    glm::vec2 handle;  // canvas units
+  };
+  const float d = std::sqrt(0.5f);
+  const Case cases[] = {
+      {"inside, right", {45, 0}, {0, 0}, {0.5f, 0, 0}, {60, 0}},
+      {"inside, up", {0, -45}, {0, 0}, {0, 0, 0.5f}, {0, 60}},
+      {"inside, down left", {-27, 36}, {0, 0}, {-0.3f, 0, -0.4f}, {-36, -48}},
+      {"dragged to the left edge", {0, 0}, {-90, 0}, {-1, 0, 0}, {-120, 0}},
+      {"dragged far outside to the right", {20, 0}, {300, 0}, {1, 0, 0}, {120, 0}},
+      {"dragged far outside, up right", {0, 0}, {400, -400}, {d, 0, d}, {120 * d, 120 * d}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Press(FromRing(c.press));
+    if (c.drag != glm::vec2(0.0f)) Move(FromRing(c.drag));
+    ExpectNear(joystick->InputDirection(), c.direction, 2e-3f);
+    EXPECT_LE(glm::length(joystick->InputDirection()), 1.0f + 1e-5f);
+    EXPECT_NEAR(Handle().x, c.handle.x, 0.3f);
+    EXPECT_NEAR(Handle().y, c.handle.y, 0.3f);
+    Release(FromRing(c.drag));
+    EXPECT_EQ(joystick->InputDirection(), glm::vec3(0.0f));
+    EXPECT_EQ(Handle(), glm::vec2(0.0f));
+  }
+}
+
+// The direction is measured from the ring's centre: a ring whose pivot is
+// at its corner still reads zero at its centre and 1 at its edge.
+TEST_F(SteeringTest, JoystickReadsFromTheRingsCentreWhateverItsPivot) {
+  joystick->bgImg->rectTransform().SetPivot({0.0f, 0.0f});
+  ui.RebuildLayout();
+  Press(FromRing({0, 0}));
+  ExpectNear(joystick->InputDirection(), glm::vec3(0.0f), 1e-3f);
+  Move(FromRing({90, 0}));
+  ExpectNear(joystick->InputDirection(), {1, 0, 0}, 2e-3f);
+  Release(FromRing({90, 0}));
+}
+
+TEST_F(SteeringTest, GamepadStickSteersLikeTheJoystick) {
+  Input::SetPadConnected(true);
+  Input::Push({tr::InputEvent::Kind::PadStick, {0.6f, 0.8f}});
+  world.Frame();
+  ExpectNear(joystick->InputDirection(), {0.6f, 0, 0.8f}, 1e-5f);
+  EXPECT_NEAR(Handle().x, 0.6f * 120.0f, 1e-3f);
+  Input::Push({tr::InputEvent::Kind::PadStick, {2.0f, 0.0f}});
+  world.Frame();
+  ExpectNear(joystick->InputDirection(), {1, 0, 0}, 1e-5f);
+  Input::Push({tr::InputEvent::Kind::PadStick, {0.0f, 0.0f}});
+  world.Frame();
+  EXPECT_EQ(joystick->InputDirection(), glm::vec3(0.0f));
+  EXPECT_EQ(Handle(), glm::vec2(0.0f));
+  Input::SetPadConnected(false);
+}
+
+// A touch away from the joystick (or the pad's A) drives straight on in the
+// current facing at `speed` units per second and runs; letting go stops both.
+TEST_F(SteeringTest, HoldingDrivesStraightAheadAndLettingGoStops) {
+  GlobalData::isToMove = true;
+  enum class Hold { Touch, PadA };
+  for (Hold hold : {Hold::Touch, Hold::PadA}) {
+    SCOPED_TRACE(hold == Hold::Touch ? "touch" : "pad A");
+    PlayerView& shopper = MakeShopper(kSpeed, 90.0f);  // facing +x
+    world.Frame();
+    const glm::vec3 start = Position(shopper);
+    const glm::vec2 away(270.0f, 200.0f);
+    if (hold == Hold::Touch)
+      Input::PushPointerDown(away);
+    else
+      Input::Push({tr::InputEvent::Kind::PadButtonDown, {}, {}, tr::PadButton::A});
+    world.Frames(61);  // the first frame's move lands in the next step
+    EXPECT_TRUE(Running(shopper));
+    EXPECT_EQ(joystick->InputDirection(), glm::vec3(0.0f));
+    ExpectNear(Position(shopper), start + glm::vec3(kSpeed, 0, 0), 0.02f);
+    ExpectNear(Facing(shopper), {1, 0, 0}, 1e-4f);
+
+    if (hold == Hold::Touch)
+      Input::PushPointerUp(away);
+    else
+      Input::Push({tr::InputEvent::Kind::PadButtonUp, {}, {}, tr::PadButton::A});
+    world.Frames(2);
+    const glm::vec3 stopped = Position(shopper);
+    world.Frames(30);
+    EXPECT_FALSE(Running(shopper));
+    EXPECT_EQ(Position(shopper), stopped);
+    tr::Destroy(shopper.gameObject());
+    world.Frame();
+  }
+}
+
+// At 120 frames a second only every other frame has a physics step; the
+// shopper still covers `speed` units per second.
+TEST_F(SteeringTest, FramesWithoutAPhysicsStepKeepTheSpeed) {
+  GlobalData::isToMove = true;
+  PlayerView& shopper = MakeShopper(kSpeed, 90.0f);
+  world.Frame();
+  const glm::vec3 start = Position(shopper);
+  Input::PushPointerDown({270.0f, 200.0f});
+  world.engine().RunFrames(121, 1.0 / 120.0);
+  ExpectNear(Position(shopper), start + glm::vec3(kSpeed, 0, 0), 0.06f);
+}
+
+TEST_F(SteeringTest, ShopperWithSpeedZeroNeitherMovesNorTurns) {
+  GlobalData::isToMove = true;
+  PlayerView& shopper = MakeShopper(0.0f);
+  world.Frame();
+  const glm::vec3 start = Position(shopper);
+  const glm::quat rotation = shopper.transform().rotation();
+  Press(FromRing({90, 0}));
+  world.Frames(30);
+  EXPECT_TRUE(Running(shopper));
+  EXPECT_EQ(Position(shopper), start);
+  EXPECT_EQ(shopper.transform().rotation(), rotation);
+  Release(FromRing({90, 0}));
+}
+
+// Pushing the joystick right turns the shopper towards the right of the
+// picture (world -x under this camera), by at most `speed` radians per
+// second, while it keeps driving.
+TEST_F(SteeringTest, JoystickTurnsTheShopperTowardsItsDirectionOnScreen) {
+  GlobalData::isToMove = true;
+  PlayerView& shopper = MakeShopper(kSpeed);  // facing +z, up the screen
+  world.Frame();
+  const float startX = camera->WorldToScreenPoint(Position(shopper)).x;
+  Press(FromRing({90, 0}));
+  const float turned = std::acos(glm::clamp(glm::dot(Facing(shopper), glm::vec3(0, 0, 1)), -1.0f, 1.0f));
+  EXPECT_GT(turned, 0.0f);
+  EXPECT_LE(turned, kSpeed * kDt + 1e-4f);
+  world.Frames(60);
+  ExpectNear(Facing(shopper), {-1, 0, 0}, 1e-3f);
+  EXPECT_GT(camera->WorldToScreenPoint(Position(shopper)).x, startX + 50.0f);
+  Release(FromRing({90, 0}));
+}
+
+TEST_F(SteeringTest, StaticShelvesBlockTheShopper) {
+  GlobalData::isToMove = true;
+  tr::GameObject& shelf = tr::CreateGameObject("Shelf");
+  shelf.transform().SetPosition({0.0f, 0.8f, 3.0f});
+  shelf.AddComponent<tr::BoxCollider>(glm::vec3(6.0f, 1.6f, 1.0f));
+  PlayerView& shopper = MakeShopper(kSpeed);  // facing +z, into the shelf
+  world.Frame();
+  Press({270.0f, 200.0f});
+  world.Frames(60);
+  EXPECT_NEAR(Position(shopper).z, 2.0f, 0.03f);  // shelf face at 2.5, radius 0.5
+  Release({270.0f, 200.0f});
+}
+
+// The match stopping (game over) stops the shopper at once, with the finger
+// still down: it stands and stops running.
+TEST_F(SteeringTest, ShopperStopsAtOnceWhenTheMatchStops) {
+  GlobalData::isToMove = true;
+  PlayerView& shopper = MakeShopper(kSpeed);
+  world.Frame();
+  Press({270.0f, 200.0f});
+  world.Frames(10);
+  const glm::vec3 before = Position(shopper);
+  GlobalData::isToMove = false;
+  world.Frame();  // the step carries out the move asked for before the stop
+  const glm::vec3 stopped = Position(shopper);
+  EXPECT_LE(glm::distance(before, stopped), kSpeed * kDt + 1e-4f);
+  world.Frames(30);
+  EXPECT_EQ(Position(shopper), stopped);
+  EXPECT_FALSE(Running(shopper));
+  EXPECT_TRUE(Input::pointerHeld());
+}
+
+class CameraTest : public ::testing::Test {
+ protected:
+  CameraTest() {
+    tr::GameObject& rig = tr::CreateGameObject("Rig");
+    tr::GameObject& cam = tr::CreateGameObject("Main Camera", &rig.transform());
+    cam.SetTag("MainCamera");
+    cam.transform().SetLocalPosition(kOffset);
+    camera = &cam.AddComponent<tr::Camera>();
+    shopper = &tr::CreateGameObject("Player").transform();
+    shopper->SetPosition({4.0f, 0.0f, -3.0f});
+    auto& follow = tr::CreateGameObject("CameraController").AddComponent<CameraController>();
+    follow.target = shopper;
+    follow.cameraParent = &rig.transform();
+  }
+  static constexpr glm::vec3 kOffset{0.0f, 11.0f, -8.5f};
+  tr::test::TestWorld world;
+  tr::Camera* camera = nullptr;
+  tr::Transform* shopper = nullptr;
+};
+
+TEST_F(CameraTest, RigSitsOnTheShopperAndTheCameraSettlesScaledByItsSize) {
+  for (float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    shopper->SetLocalScale(glm::vec3(scale));
+    world.Frames(90);
+    ExpectNear(camera->transform().parent()->position(), shopper->position(), 1e-5f);
+    ExpectNear(camera->transform().localPosition(), {0.0f, 11.0f * scale, -8.5f * scale}, 1e-3f);
+  }
+}
+
+// Each 1/60 s frame covers 30 % of the way; longer frames cover what those
+// would have, so the camera eases alike at any frame rate.
+TEST_F(CameraTest, CameraEasesThirtyPercentPerSixtiethWhateverTheFrameRate) {
+  shopper->SetLocalScale(glm::vec3(2.0f));
+  world.Frame();
+  EXPECT_NEAR(camera->transform().localPosition().y, 11.0f + 0.3f * 11.0f, 1e-3f);
+  world.engine().RunFrames(5, 1.0 / 30.0);  // ten sixtieths
+  const float left = 11.0f * std::pow(0.7f, 11.0f);
+  EXPECT_NEAR(camera->transform().localPosition().y, 22.0f - left, 1e-3f);
+}
+
+}  // namespace
