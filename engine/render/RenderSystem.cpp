@@ -75,6 +75,7 @@ struct RenderSystem::Frame {
   std::vector<OpaqueGroup> groups;
   std::vector<TransparentItem> transparent;
   std::vector<InstanceData> scratch;  // transparent instances in gather order
+  std::vector<InstanceData> shadows;  // drawn right after the opaque groups
   std::vector<InstanceData> instances;
   std::vector<WorldVertex> world;
   std::vector<DrawCmd> cmds;
@@ -101,6 +102,7 @@ struct RenderSystem::Frame {
     groups.clear();
     transparent.clear();
     scratch.clear();
+    shadows.clear();
     instances.clear();
     world.clear();
     cmds.clear();
@@ -138,8 +140,6 @@ struct RenderSystem::Frame {
     }
   }
 
-  // Shadows go straight into the instance list after the opaque groups.
-  std::vector<InstanceData> shadows;
   void AddShadow(const Bounds& b, const Material* mat, float floorY, RenderStats& stats) {
     const float radius = std::max(b.extents.x, b.extents.z) * 1.6f + 0.08f;
     const float height = std::max(0.0f, b.min().y - floorY);
@@ -309,7 +309,6 @@ void RenderSystem::Render() {
   Frame& f = *frame_;
   stats_ = {};
   f.Clear();
-  f.shadows.clear();
 
   FrameParams params;
   params.width = std::max(1, Screen::width);

@@ -13,14 +13,9 @@
 #include "engine/core/Component.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Font.h"
+#include "engine/render/TextAnchor.h"
 
 namespace tr {
-
-enum class TextAnchor : std::uint8_t {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
-};
 
 class TextMesh : public Component, public HasAlpha {
  public:
