@@ -21,7 +21,7 @@
 #include "game/utilities/Constants.h"
 
 const std::array<std::string, 10> GameController::ITEM_NAMES = {"SHIRT", "PANT",   "DRUM",   "PEN",  "JWELRY",
-                                                                 "FOOD",  "BURGER", "GUITER", "BOOK", "WATCH"};
+                                                                "FOOD",  "BURGER", "GUITER", "BOOK", "WATCH"};
 
 tr::Ref<GameController> GameController::Current() {
   return Controller::self ? Controller::self->gameController : tr::Ref<GameController>();

@@ -1,5 +1,6 @@
 #include "game/match/MannequinView.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 

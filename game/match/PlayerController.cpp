@@ -24,9 +24,10 @@
 namespace {
 
 constexpr std::array<const char*, 22> kAIPlayerNames = {
-    "iAmRock", "Ki$$ME",    "SerialK!ller", "Born2goldam", "ChooseIwant", "ChosenKatr",    "ContentSurreal", "DailiesRox",
-    "F0rtN!te", "FCKM3",    "B3atMe",       "LoveB00",     "YoUN00b",     "Jonas",         "KittyBoo",       "sika",
-    "halloweenGirl", "f3ar", "l0veM3",      "N00bs",       "KillerBoy",   "nic3Try"};
+    "iAmRock",        "Ki$$ME",     "SerialK!ller", "Born2goldam", "ChooseIwant",   "ChosenKatr",
+    "ContentSurreal", "DailiesRox", "F0rtN!te",     "FCKM3",       "B3atMe",        "LoveB00",
+    "YoUN00b",        "Jonas",      "KittyBoo",     "sika",        "halloweenGirl", "f3ar",
+    "l0veM3",         "N00bs",      "KillerBoy",    "nic3Try"};
 
 // How many times the name pool has been filled in this process.
 int g_namePoolRound = 1;
@@ -232,7 +233,8 @@ void PlayerController::EmptyCart(PlayerView& playerView) {
     playerView.checkout_ = StartRoutine(IE_EmptyCart(tr::Ref<PlayerView>(playerView)));
     return;
   }
-  for (std::size_t n = playerView.pickedItems.size(); n > 0 && playerView.emptyingCart; --n) CheckOut(playerView, n - 1);
+  for (std::size_t n = playerView.pickedItems.size(); n > 0 && playerView.emptyingCart; --n)
+    CheckOut(playerView, n - 1);
   UpdateLeaderboard();
 }
 

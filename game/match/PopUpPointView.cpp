@@ -21,6 +21,8 @@ void PopUpPointView::SetText(std::string_view value) {
   if (text) text->text.assign(value);
 }
 
+std::string_view PopUpPointView::GetText() const { return text ? std::string_view(text->text) : std::string_view(); }
+
 void PopUpPointView::Deactivate() { gameObject().SetActive(false); }
 
 tr::Routine PopUpPointView::Fade() {

@@ -24,6 +24,8 @@ class PopUpPointView : public tr::Component {
 
   // Writes `value` into `text` (nothing without one).
   void SetText(std::string_view value);
+  // What `text` shows; empty without one. Valid until the text changes.
+  [[nodiscard]] std::string_view GetText() const;
   // Switches the object off.
   void Deactivate();
   // Waits 0.5 s, fades the text to alpha 0 over 0.1 s, waits 0.5 s and

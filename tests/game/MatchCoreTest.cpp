@@ -1,0 +1,447 @@
+// The match clock and spawning through real trigger events: products and
+// coins taken by shoppers, the full trolley, the clock text, the warning
+// banner, game over and the respawn passes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
+#include "game/economy/StoreManager.h"
+#include "game/match/OrganiseGameItems.h"
+#include "engine/platform/Haptics.h"
+#include "game/match/Price.h"
+#include "game/services/SoundManager.h"
+#include "game/services/SoundManagerTemplate.h"
+#include "tests/game/MatchFixture.h"
+
+namespace match_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr glm::vec3 kAway{0.0f, 0.0f, 20.0f};
+constexpr glm::vec3 kAwayAi{0.0f, 0.0f, -20.0f};
+
+int Balance() { return StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY); }
+long GameOvers() {
+  const auto& sent = AnalyticsService::analyticsSent();
+  return std::count(sent.begin(), sent.end(), std::string(AnalyticsService::GAME_OVER_SCENE));
+}
+
+TEST_F(MatchTest, PickTakesTheProductOffTheShelfIntoTheTrolley) {
+  BeginStore();
+  auto& cola = Product("Cola", {5, 0, 0});
+  auto& soap = Product("Soap", {-5, 0, 0});
+  auto& me = Shopper("Me", kAway, true);
+  auto& ai = Shopper("Ai", kAwayAi, false);
+  FinishStore();
+  ASSERT_EQ(game->availableItems.size(), 2u);
+  EXPECT_EQ(cola.gameObject().layer(), Layers::PRODUCTS);
+
+  const tr::DateTime at{2026, 1, 1, 12, 30, 15};
+  tr::WallClock::Set(at);
+  MoveTo(me, {5, 0, 0});
+  EXPECT_FALSE(cola.gameObject().activeSelf());
+  EXPECT_THAT(game->availableItems, ElementsAre(tr::Ref<GameItem>(soap)));
+  ASSERT_EQ(game->unavailableItems.size(), 1u);
+  EXPECT_EQ(game->unavailableItems[0].item, &cola);
+  EXPECT_EQ(game->unavailableItems[0].time, at);
+  ASSERT_EQ(me.pickedItems.size(), 1u);
+  const GamePurchasedItem& picked = me.pickedItems[0];
+  EXPECT_EQ(me.trollyFill, 1);
+  EXPECT_FLOAT_EQ(me.fillAmount, 0.01f);
+  ASSERT_TRUE(picked.gameItem);
+  EXPECT_TRUE(picked.gameItem->activeSelf()) << "one slot of the trolley shows the product";
+  EXPECT_THAT(GameController::ITEM_NAMES, ::testing::Contains(picked.itemName));
+  EXPECT_THAT(PopUpTexts(kPricePopUp), ElementsAre("$" + Price::Text(picked.price)));
+
+  // A hidden product cannot be taken again.
+  MoveTo(me, kAway);
+  MoveTo(me, {5, 0, 0});
+  EXPECT_EQ(me.pickedItems.size(), 1u);
+
+  // A computer shopper's pick fills its trolley without a pop-up.
+  MoveTo(ai, {-5, 0, 0});
+  EXPECT_EQ(ai.pickedItems.size(), 1u);
+  EXPECT_EQ(ai.trollyFill, 1);
+  EXPECT_TRUE(game->availableItems.empty());
+  EXPECT_EQ(PopUpTexts(kPricePopUp).size(), 1u);
+}
+
+TEST_F(MatchTest, FullTrolleyLeavesTheProductAndOnlyThePlayerSeesTheMessage) {
+  BeginStore();
+  auto& cola = Product("Cola", {5, 0, 0});
+  auto& me = Shopper("Me", kAway, true);
+  auto& ai = Shopper("Ai", kAwayAi, false);
+  FinishStore();
+  tr::GameObject& message = *UIMessage::Instance->emptyCartWarning;
+  me.trollyFill = ai.trollyFill = 100;
+
+  MoveTo(ai, {5, 0, 0});
+  EXPECT_TRUE(cola.gameObject().activeSelf());
+  EXPECT_FALSE(message.activeSelf()) << "computer shoppers get no message";
+  EXPECT_EQ(ai.trollyFill, 100);
+  MoveTo(ai, kAwayAi);
+
+  MoveTo(me, {5, 0, 0});
+  EXPECT_TRUE(cola.gameObject().activeSelf());
+  EXPECT_TRUE(message.activeSelf());
+  EXPECT_EQ(me.trollyFill, 100);
+  EXPECT_TRUE(me.pickedItems.empty());
+  EXPECT_EQ(game->availableItems.size(), 1u);
+  EXPECT_TRUE(game->unavailableItems.empty());
+}
+
+TEST_F(MatchTest, ProductOrCoinTouchedByTwoShoppersInOneStepIsTakenOnce) {
+  BeginStore();
+  Product("Cola", {5, 0, 0});
+  CoinSpot({-5, 0, 0});
+  auto& me = Shopper("Me", kAway, true);
+  auto& ai = Shopper("Ai", kAwayAi, false);
+  FinishStore();
+
+  me.transform().SetPosition({5, 0, 0.2f});
+  ai.transform().SetPosition({5, 0, -0.2f});
+  world.Frame();
+  EXPECT_EQ(me.pickedItems.size() + ai.pickedItems.size(), 1u);
+  EXPECT_EQ(game->unavailableItems.size(), 1u);
+
+  me.transform().SetPosition({-5, 0, 0.2f});
+  ai.transform().SetPosition({-5, 0, -0.2f});
+  world.Frame();
+  EXPECT_EQ(game->unavailableCoinSpawnPoints.size(), 1u) << "one record per taken coin, or the spot would double";
+  EXPECT_TRUE(Coins().empty());
+}
+
+TEST_F(MatchTest, TakenMannequinKeepsStandingWithItsOtherLookAndCannotBePicked) {
+  BeginStore();
+  auto& dummy = Product("Dummy", {5, 0, 0}, GameItemType::Mannequin);
+  auto& me = Shopper("Me", kAway, true);
+  FinishStore();
+  auto& look = *dummy.GetComponent<tr::MeshRenderer>();
+  auto& collider = *dummy.GetComponent<tr::Collider>();
+
+  MoveTo(me, {5, 0, 0});
+  EXPECT_EQ(me.pickedItems.size(), 1u);
+  EXPECT_TRUE(dummy.gameObject().activeSelf());
+  EXPECT_EQ(look.mesh(), tr::Mesh::Cone());
+  EXPECT_FALSE(collider.enabled());
+  MoveTo(me, kAway);
+  MoveTo(me, {5, 0, 0});
+  EXPECT_EQ(me.pickedItems.size(), 1u);
+
+  dummy.Enable();
+  EXPECT_EQ(look.mesh(), tr::Mesh::Capsule());
+  EXPECT_TRUE(collider.enabled());
+  MoveTo(me, kAway);
+  MoveTo(me, {5, 0, 0});
+  EXPECT_EQ(me.pickedItems.size(), 2u);
+}
+
+TEST_F(MatchTest, ClockRunsOnlyInAMatchWithTheHudOnScreen) {
+  BeginStore();
+  FinishStore();
+  world.Frames(10);
+  EXPECT_FLOAT_EQ(game->seconds, 120.0f) << "menu: isInGamePlay is not set";
+  StartClock();
+  world.Frame();
+  EXPECT_FLOAT_EQ(game->seconds, 120.0f - kDt);
+  EXPECT_EQ(hudPage->time->text, "1:59");
+  tr::Destroy(hudPage->gameObject());
+  world.Frame();
+  const float left = game->seconds;
+  world.Frames(10);
+  EXPECT_FLOAT_EQ(game->seconds, left) << "without the gameplay page the clock stands";
+}
+
+TEST_F(MatchTest, ClockTextShowsWholeMinutesAndSeconds) {
+  BeginStore();
+  FinishStore();
+  StartClock();
+  const struct {
+    float seconds;
+    const char* text;
+  } cases[] = {{120.0f, "2:00"}, {65.4f, "1:05"}, {10.5f, "0:10"}, {9.9f, "0:09"}, {0.4f, "0:00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    game->seconds = c.seconds + kDt;
+    world.Frame();
+    EXPECT_NEAR(game->seconds, c.seconds, 1e-4f);
+    EXPECT_EQ(hudPage->time->text, c.text);
+  }
+}
+
+TEST_F(MatchTest, MatchEndsOnTheFirstFrameAtZeroWithoutUpdatingTheClock) {
+  BeginStore();
+  FinishStore();
+  StartClock();
+  GlobalData::isToMove = GlobalData::isToSwitch = true;
+  game->seconds = 2.0f * kDt;
+  world.Frame();
+  EXPECT_EQ(hudPage->time->text, "0:00");
+  EXPECT_FALSE(GlobalData::isGameOver);
+  hudPage->time->text = "last shown";
+  world.Frame();  // seconds reaches exactly 0
+  EXPECT_EQ(hudPage->time->text, "last shown");
+  EXPECT_TRUE(GlobalData::isGameOver);
+  EXPECT_FALSE(GlobalData::isInGamePlay);
+  EXPECT_FALSE(GlobalData::isToMove);
+  EXPECT_FALSE(GlobalData::isToSwitch);
+  EXPECT_EQ(GameOvers(), 1);
+  const float left = game->seconds;
+  world.Frames(30);
+  EXPECT_EQ(GameOvers(), 1);
+  EXPECT_FLOAT_EQ(game->seconds, left);
+}
+
+TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
+  BeginStore();
+  FinishStore();
+  StartClock();
+  tr::GameObject& banner = *game->timeRemaining;
+  for (int second : {30, 10}) {
+    SCOPED_TRACE(second);
+    const float next = static_cast<float>(second + 1);
+    game->seconds = next + 0.5f;
+    int frames = 0;
+    while (!banner.activeSelf() && frames < 100) {
+      world.Frame();
+      ++frames;
+    }
+    ASSERT_TRUE(banner.activeSelf());
+    EXPECT_LT(game->seconds, next);
+    EXPECT_GE(game->seconds + kDt, next - 1e-4f) << "it comes in the first frame of second " << second;
+    EXPECT_EQ(game->remainingText->text, std::to_string(second));
+    // Every frame of that second asks again; the banner still goes 6 s
+    // (360 frames) after it came.
+    int shown = 1;
+    while (banner.activeSelf() && shown < 1000) {
+      world.Frame();
+      if (banner.activeSelf()) ++shown;
+    }
+    EXPECT_EQ(shown, 360);
+  }
+}
+
+TEST_F(MatchTest, CoinsLieAtTheirSpotsAndOnlyThePlayerEarnsThem) {
+  BeginStore();
+  auto& spotA = CoinSpot({0, 0, 5});
+  auto& spotB = CoinSpot({0, 0, -5});
+  auto& me = Shopper("Me", {10, 0, 0}, true);
+  auto& ai = Shopper("Ai", {-10, 0, 0}, false);
+  FinishStore();
+  auto coins = Coins();
+  ASSERT_EQ(coins.size(), 2u);
+  EXPECT_EQ(coins[0]->spawnPoint, &spotA);
+  EXPECT_EQ(coins[0]->transform().position(), spotA.position());
+  EXPECT_EQ(coins[1]->spawnPoint, &spotB);
+  EXPECT_EQ(coins[0]->gameObject().layer(), Layers::COINS);
+
+  const tr::DateTime at{2026, 1, 1, 12, 0, 7};
+  tr::WallClock::Set(at);
+  MoveTo(me, {0, 0, 5});
+  EXPECT_EQ(Balance(), 1);
+  ASSERT_EQ(game->unavailableCoinSpawnPoints.size(), 1u);
+  EXPECT_EQ(game->unavailableCoinSpawnPoints[0].spawnPoint, &spotA);
+  EXPECT_EQ(game->unavailableCoinSpawnPoints[0].time, at);
+  MoveTo(ai, {0, 0, -5});
+  EXPECT_EQ(Balance(), 1) << "a computer shopper takes the coin for nothing";
+  EXPECT_EQ(game->unavailableCoinSpawnPoints.size(), 2u);
+  EXPECT_TRUE(Coins().empty());
+}
+
+TEST_F(MatchTest, CoinSoundAndPulseOnlyForThePlayer) {
+  BeginStore();
+  CoinSpot({0, 0, 5});
+  CoinSpot({0, 0, -5});
+  auto& me = Shopper("Me", {10, 0, 0}, true);
+  auto& ai = Shopper("Ai", {-10, 0, 0}, false);
+  scene().Instantiate(MakeSoundManagerTemplate());
+  FinishStore();
+  ASSERT_TRUE(SoundManager::Instance);
+  tr::Haptics::SetRumble([](float, float, int) {});
+  const int pulses = tr::Haptics::pulseCount();
+  auto coinPlaying = [] { return SoundManager::Instance->coin->isPlaying(); };
+
+  MoveTo(ai, {0, 0, -5});
+  EXPECT_FALSE(coinPlaying());
+  EXPECT_EQ(tr::Haptics::pulseCount(), pulses);
+  MoveTo(me, {0, 0, 5});
+  EXPECT_TRUE(coinPlaying());
+  EXPECT_EQ(tr::Haptics::pulseCount(), pulses + 1);
+  tr::Haptics::Reset();
+}
+
+TEST_F(MatchTest, GameOverSlidesTheMatchMusicDown) {
+  BeginStore();
+  scene().Instantiate(MakeSoundManagerTemplate());
+  FinishStore();
+  StartClock();
+  SoundManager::Instance->PlaySound(SoundManager::Instance->gameplayBG);
+  game->seconds = kDt;
+  world.Frame();
+  ASSERT_TRUE(GlobalData::isGameOver);
+  EXPECT_TRUE(SoundManager::Instance->IsStopping(SoundManager::Instance->gameplayBG.get()));
+  world.Seconds(0.6);
+  EXPECT_FALSE(SoundManager::Instance->gameplayBG->isPlaying());
+}
+
+TEST_F(MatchTest, DueTestLooksAtTheSecondsComponentOfTheSpanOnly) {
+  const tr::DateTime picked{2026, 1, 1, 12, 0, 0};
+  const std::int64_t t0 = tr::WallClock::ToSeconds(picked);
+  const struct {
+    int elapsed;
+    bool due;
+  } cases[] = {{0, false}, {10, false}, {11, true},   {59, true},  {60, false}, {70, false},
+               {71, true}, {119, true}, {3611, true}, {-5, false}, {-59, false}};
+  for (const auto& c : cases) EXPECT_EQ(GameController::IsDue(picked, t0 + c.elapsed, 10.0f), c.due) << c.elapsed;
+  EXPECT_TRUE(GameController::IsDue(picked, t0 + 51, 50.0f));
+  EXPECT_FALSE(GameController::IsDue(picked, t0 + 50, 50.0f));
+}
+
+TEST_F(MatchTest, TakenCoinsComeBackAtTheirSpotsOneNeighbourPerPass) {
+  BeginStore();
+  auto& spotA = CoinSpot({0, 0, 5});
+  auto& spotB = CoinSpot({0, 0, -5});
+  auto& me = Shopper("Me", {10, 0, 0}, true);
+  FinishStore();
+  StartClock();
+  MoveTo(me, {0, 0, 5});
+  MoveTo(me, {0, 0, -5});
+  MoveTo(me, {10, 0, 0});
+  ASSERT_TRUE(Coins().empty());
+  auto pass = [&] {
+    game->dtForRespawnCoins = 1.0f;
+    world.Frame();
+  };
+
+  tr::WallClock::Advance(10.0);
+  pass();
+  EXPECT_TRUE(Coins().empty()) << "10 s is not more than the 10 s threshold";
+  tr::WallClock::Advance(1.0);
+  pass();
+  auto coins = Coins();
+  ASSERT_EQ(coins.size(), 1u) << "the second entry moved into the freed place and waits";
+  EXPECT_EQ(coins[0]->spawnPoint, &spotA);
+  EXPECT_EQ(coins[0]->transform().position(), spotA.position());
+  pass();
+  coins = Coins();
+  ASSERT_EQ(coins.size(), 2u);
+  EXPECT_EQ(coins[1]->spawnPoint, &spotB);
+  EXPECT_TRUE(game->unavailableCoinSpawnPoints.empty());
+}
+
+TEST_F(MatchTest, CoinPassesRunAboutEveryFiveSecondsOfMatchTime) {
+  BeginStore();
+  CoinSpot({0, 0, 5});
+  auto& me = Shopper("Me", {10, 0, 0}, true);
+  FinishStore();
+  StartClock();
+  MoveTo(me, {0, 0, 5});
+  MoveTo(me, {10, 0, 0});
+  tr::WallClock::Advance(30.0);
+  game->dtForRespawnCoins = 0.0f;
+  int frames = 0;
+  while (Coins().empty() && frames < 1000) {
+    world.Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 299);
+  EXPECT_LE(frames, 303);
+}
+
+TEST_F(MatchTest, PickedProductsComeBackOnlyWhenRespawnIsOnAndNeverAsTargets) {
+  BeginStore();
+  auto& cola = Product("Cola", {5, 0, 0});
+  auto& me = Shopper("Me", kAway, true);
+  FinishStore();
+  StartClock();
+  game->spawnUnAvailableItems = false;
+  MoveTo(me, {5, 0, 0});
+  MoveTo(me, kAway);
+  tr::WallClock::Advance(55.0);
+  world.Seconds(6.0);
+  EXPECT_FALSE(cola.gameObject().activeSelf()) << "respawn off: never back";
+  EXPECT_FLOAT_EQ(game->dtForRespawnItems, 0.0f);
+
+  game->spawnUnAvailableItems = true;
+  tr::WallClock::Advance(5.0);  // 60 s since the pick: seconds component 0
+  game->dtForRespawnItems = 1.0f;
+  world.Frame();
+  EXPECT_FALSE(cola.gameObject().activeSelf());
+  tr::WallClock::Advance(55.0);  // 115 s: seconds component 55
+  game->dtForRespawnItems = 1.0f;
+  world.Frame();
+  EXPECT_TRUE(cola.gameObject().activeSelf());
+  EXPECT_TRUE(game->availableItems.empty()) << "a product picked once is no longer a target";
+  EXPECT_EQ(game->unavailableItems.size(), 1u);
+  MoveTo(me, {5, 0, 0});
+  EXPECT_EQ(me.pickedItems.size(), 2u) << "but it can be picked again";
+}
+
+TEST_F(MatchTest, ControllerListsActiveProductsAndOrganiserGathersAllOfThem) {
+  BeginStore();
+  auto& a = Product("A", {5, 0, 0});
+  auto& hidden = Product("Hidden", {6, 0, 0});
+  hidden.gameObject().SetActive(false);
+  auto& b = Product("B", {7, 0, 3});
+  FinishStore();
+  EXPECT_THAT(game->availableItems, ElementsAre(tr::Ref<GameItem>(a), tr::Ref<GameItem>(b)));
+
+  tr::GameObject& shelf = scene().CreateGameObject("Shelf");
+  shelf.transform().SetPosition({1, 0, 1});
+  shelf.AddComponent<OrganiseGameItems>();
+  for (GameItem* item : {&a, &hidden, &b}) EXPECT_EQ(item->transform().parent(), &shelf.transform());
+  EXPECT_NEAR(b.transform().position().x, 7.0f, 1e-5f);
+  EXPECT_NEAR(b.transform().position().z, 3.0f, 1e-5f);
+}
+
+TEST(ItemNames, EveryLabelIsDrawnAndNothingElse) {
+  tr::Random::Seed(3);
+  std::set<std::string> seen;
+  for (int i = 0; i < 500; ++i) seen.insert(GameController::GetRandomItemName());
+  EXPECT_EQ(seen, std::set<std::string>(GameController::ITEM_NAMES.begin(), GameController::ITEM_NAMES.end()));
+}
+
+TEST(Prices, RoundToEvenCentsAndPrintInShortestForm) {
+  const struct {
+    double in;
+    double cents;
+    const char* text;
+  } cases[] = {
+      {57.3f, 57.3, "57.3"},      // the float 57.2999992... widened
+      {2.3f, 2.3, "2.3"},         // lowest draw
+      {200.3f, 200.3, "200.3"},   // highest draw
+      {2.375, 2.38, "2.38"},      // exact half: up to the even cent
+      {2.625, 2.62, "2.62"},      // exact half: down to the even cent
+      {0.125, 0.12, "0.12"},      // exact half below a dollar
+      {12.345f, 12.35, "12.35"},  // 12.3450002...: above the half
+      {100.0, 100.0, "100"},      // no trailing zeros or point
+      {19.999, 20.0, "20"},       // rounding carries into the dollars
+      {0.05, 0.05, "0.05"},       // leading zero kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Price::RoundToCents(c.in), c.cents);
+    EXPECT_EQ(Price::Text(Price::RoundToCents(c.in)), c.text);
+  }
+}
+
+TEST(Prices, DrawsStayInRangeWithTwoDecimals) {
+  tr::Random::Seed(11);
+  for (int i = 0; i < 5000; ++i) {
+    const double p = Price::Draw();
+    ASSERT_GE(p, 2.3);
+    ASSERT_LE(p, 200.3);
+    ASSERT_EQ(Price::RoundToCents(p), p);
+    const std::string text = Price::Text(p);
+    const auto point = text.find('.');
+    ASSERT_TRUE(point == std::string::npos || text.size() - point - 1 <= 2) << text;
+  }
+}
+
+}  // namespace
+}  // namespace match_test
