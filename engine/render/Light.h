@@ -14,7 +14,7 @@ class Light : public Component {
   ~Light() override;
 
   glm::vec3 color{1.0f, 0.95f, 0.86f};  // sRGB
-  float intensity = 0.85f;              // linear multiplier, >= 0
+  float intensity = 0.65f;              // linear multiplier, >= 0
 
   // The unit direction the light travels, in world space.
   [[nodiscard]] glm::vec3 direction() const;

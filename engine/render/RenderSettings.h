@@ -12,7 +12,7 @@ struct RenderSettings {
   // slightly in front of a camera looking along +z.
   static inline glm::vec3 defaultLightDirection = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.55f));
   static inline glm::vec3 defaultLightColor{1.0f, 0.95f, 0.86f};
-  static inline float defaultLightIntensity = 0.85f;
+  static inline float defaultLightIntensity = 0.65f;
   // Blob shadows lie on this floor height, with this darkness (0..1).
   static inline float blobShadowFloorY = 0.0f;
   static inline float blobShadowStrength = 0.5f;
@@ -23,7 +23,7 @@ struct RenderSettings {
     ambientLight = {0.45f, 0.45f, 0.47f};
     defaultLightDirection = glm::normalize(glm::vec3(-0.35f, -1.0f, 0.55f));
     defaultLightColor = {1.0f, 0.95f, 0.86f};
-    defaultLightIntensity = 0.85f;
+    defaultLightIntensity = 0.65f;
     blobShadowFloorY = 0.0f;
     blobShadowStrength = 0.5f;
     fallbackClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
