@@ -193,24 +193,30 @@ struct Offscreen {
     engine.reset();
     render.reset();
   }
-  void Frame(int canvasQuads) {
+  // `show`: also resolve the frame and copy it to the surface, as a
+  // windowed frame does (a headless run skips that unless it captures).
+  void Frame(int canvasQuads, bool show) {
     platform.PumpEvents();
     FillCanvas(canvas, canvasQuads);
     engine->Frame(kDt);
+    if (show) platform.device().Present();
     platform.Present();
     glFinish();  // llvmpipe draws when flushed: count the pixels too
   }
 };
 
-// Argument: multisampling (4 is what the game uses; 0 shows its cost).
+// Arguments: multisampling (4 is what the game uses; 0 shows its cost) and
+// whether the frame is shown (resolved and copied to the surface, as in a
+// window) or only drawn (a headless frame nobody captures).
 void BM_OffscreenStoreFrame(benchmark::State& state) {
   Offscreen o(static_cast<int>(state.range(0)));
+  const bool show = state.range(1) != 0;
   if (!o.ok) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
   BuildStore(2000, 10);
-  for (int i = 0; i < 5; ++i) o.Frame(50);
+  for (int i = 0; i < 5; ++i) o.Frame(50, show);
   std::vector<double> ms;
   ms.reserve(static_cast<std::size_t>(state.max_iterations));
   long long allocations = 0;
@@ -218,7 +224,7 @@ void BM_OffscreenStoreFrame(benchmark::State& state) {
   for (auto _ : state) {
     const long long before = bench::Allocations();
     const auto t0 = Clock::now();
-    o.Frame(50);
+    o.Frame(50, show);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     allocations += bench::Allocations() - before;
   }
@@ -230,7 +236,13 @@ void BM_OffscreenStoreFrame(benchmark::State& state) {
   state.counters["draw_calls"] = o.render->stats().drawCalls;
   state.counters["instances"] = o.render->stats().opaqueInstances;
 }
-BENCHMARK(BM_OffscreenStoreFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_OffscreenStoreFrame)
+    ->ArgNames({"samples", "shown"})
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 // The same frame without GL work: gathering, culling and batching only.
 void BM_RenderSystemCpuOnly(benchmark::State& state) {
@@ -264,7 +276,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         return;
       }
       BuildStore(2000, 10);
-      o.Frame(50);
+      o.Frame(50, true);
       firstPresent = o.platform.secondsToFirstPresent();
       state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }

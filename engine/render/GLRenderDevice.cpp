@@ -169,6 +169,7 @@ struct GLRenderDevice::Impl {
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   int fbWidth = 0, fbHeight = 0;
   bool frameReady = false;
+  bool resolved = false;  // the finished frame has been copied out of the multisampled buffer
 
   FrameParams frame;
   glm::mat4 viewProj{1.0f};
@@ -643,6 +644,16 @@ struct GLRenderDevice::Impl {
 
   GLuint drawFbo() const { return msaaFbo != 0 ? msaaFbo : resolveFbo; }
 
+  // Copies the multisampled frame into the single-sample one, once per frame.
+  void Resolve() {
+    if (resolved) return;
+    SetScissor(false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    resolved = true;
+  }
+
   void Stream(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr size) {
     glBindBuffer(target, buffer);
     // A fresh store each frame: the driver never waits for draws still
@@ -923,14 +934,10 @@ void GLRenderDevice::DrawCanvas(const CanvasDrawList& list) {
 
 void GLRenderDevice::EndFrame() {
   Impl& d = *impl_;
-  d.SetScissor(false);
-  if (d.msaaFbo != 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, d.fbWidth, d.fbHeight, 0, 0, d.fbWidth, d.fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
+  // The resolve waits until something reads or presents the frame: a
+  // headless run that takes no screenshot never pays for it.
   d.frameReady = true;
+  d.resolved = d.msaaFbo == 0;
   d.frameInstances = {};
   d.CheckErrors();
 }
@@ -942,6 +949,7 @@ bool GLRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int&
     width = height = 0;
     return false;
   }
+  d.Resolve();
   width = d.fbWidth;
   height = d.fbHeight;
   const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
@@ -966,7 +974,7 @@ bool GLRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int&
 void GLRenderDevice::Present() {
   Impl& d = *impl_;
   if (!d.frameReady) return;
-  d.SetScissor(false);
+  d.Resolve();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, d.fbWidth, d.fbHeight, 0, 0, d.fbWidth, d.fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);

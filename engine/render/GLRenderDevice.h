@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL device: OpenGL 3.3 core or OpenGL ES 3.0 (functions through
-// libepoxy). It draws into a multisampled framebuffer of the frame's size,
-// resolves it at EndFrame into a single-sample one that ReadPixels reads
-// and Present copies to the window. Meshes and textures are uploaded on
+// libepoxy). It draws into a multisampled framebuffer of the frame's size;
+// the first ReadPixels or Present after a frame resolves it into a
+// single-sample one, which ReadPixels reads and Present copies to the
+// window. Meshes and textures are uploaded on
 // first use and again when their version changes; their device resources
 // are freed when they die.
 //

@@ -1,8 +1,7 @@
 #pragma once
 // RenderDevice: what the render system draws through. The OpenGL device
 // (GLRenderDevice.h) draws into a multisampled offscreen framebuffer that
-// is resolved at EndFrame, read by ReadPixels and copied to the window by
-// Present. The null device (NullRenderDevice.h) draws nothing but counts,
+// ReadPixels reads and Present copies to the window. The null device (NullRenderDevice.h) draws nothing but counts,
 // for runs and tests without a GL context.
 //
 // A frame: BeginFrame, SetInstances / SetWorldVertices (once each, before
@@ -73,7 +72,7 @@ class RenderDevice {
   virtual void DrawWorldVertices(const Material& material, std::uint32_t firstVertex, std::uint32_t vertexCount) = 0;
   // In order, alpha blended, no depth test, per-batch scissor.
   virtual void DrawCanvas(const CanvasDrawList& list) = 0;
-  // Resolves the frame so it can be read and presented.
+  // Ends the frame; from now on it can be read and presented.
   virtual void EndFrame() = 0;
 
   // The last finished frame as 8-bit RGB, top row first. False without pixels.
