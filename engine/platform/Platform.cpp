@@ -299,6 +299,13 @@ void Platform::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED: d.SetMinimized(true, *this); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: d.SetMinimized(false, *this); break;
+        // Some window managers bring a window back without a restore event.
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (d.window == nullptr || (SDL_GetWindowFlags(d.window) & SDL_WINDOW_MINIMIZED) == 0)
+            d.SetMinimized(false, *this);
+          break;
         default: break;
       }
       break;

@@ -178,7 +178,11 @@ TEST_F(PlatformTest, MinimisingRaisesTheEventBothWays) {
   platform.HandleEvent(Window(SDL_WINDOWEVENT_MINIMIZED));
   platform.HandleEvent(Window(SDL_WINDOWEVENT_RESTORED));
   EXPECT_FALSE(platform.minimized());
-  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  // Coming back without a restore event also counts.
+  platform.HandleEvent(Window(SDL_WINDOWEVENT_MINIMIZED));
+  platform.HandleEvent(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_FALSE(platform.minimized());
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(PlatformTest, StickHasADeadZoneAndPointsUp) {
