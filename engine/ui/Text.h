@@ -10,21 +10,11 @@
 #include <glm/vec4.hpp>
 
 #include "engine/render/Font.h"
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 
 namespace tr {
 
-enum class TextAnchor : std::uint8_t {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 enum class HorizontalWrapMode : std::uint8_t { Wrap, Overflow };
 // Truncate leaves out the lines that do not fit the rectangle's height.
 enum class VerticalWrapMode : std::uint8_t { Truncate, Overflow };
