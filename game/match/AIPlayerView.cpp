@@ -1,6 +1,7 @@
 #include "game/match/AIPlayerView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <limits>
 
@@ -26,6 +27,11 @@ float DistanceSquared(const glm::vec3& a, const glm::vec3& b) {
 void AIPlayerView::Awake() {
   if (!playerView) playerView = GetComponent<PlayerView>();
   if (!agent) agent = GetComponent<tr::NavMeshAgent>();
+  givenUp_.reserve(8);
+  // A phase from the object's id (golden-ratio steps spread any run of ids
+  // evenly): no random draw, so seeded matches replay the same.
+  const float phase = std::fmod(static_cast<float>(instanceId()) * 0.618034f, 1.0f);
+  dt = phase * kDecisionInterval;
 }
 
 void AIPlayerView::Start() {
@@ -38,7 +44,7 @@ void AIPlayerView::Update() {
   if (dt < kDecisionInterval) {
     dt += tr::Time::deltaTime;
   } else {
-    if (isToGoToCounter || (playerView && playerView->trollyFill >= kFullTrolley))
+    if (isToGoToCounter || (playerView && playerView->trollyFill >= kFullTrolley) || ClockRunsOut())
       isToGoToCounter = true;
     else
       isToFindItem = true;
@@ -78,6 +84,18 @@ void AIPlayerView::GoToCounter() {
   }
   if (agent) agent->SetDestination(counter->position());
   aimingAtProduct_ = false;
+}
+
+bool AIPlayerView::ClockRunsOut() const {
+  if (!playerView || playerView->trollyFill <= 0 || !agent) return false;
+  const tr::Ref<GameController> controller = GameController::Current();
+  const tr::Transform* counter = GetClosestCounter();
+  if (!controller || counter == nullptr) return false;
+  // Aisles make the walk longer than the straight line.
+  constexpr float kDetour = 1.5f;
+  const float distance = glm::length(counter->position() - transform().position()) * kDetour;
+  const float drive = distance / std::max(agent->speed, 0.1f);
+  return controller->seconds < drive + kDecisionInterval + kLastCheckoutMargin;
 }
 
 bool AIPlayerView::Arrived() const {

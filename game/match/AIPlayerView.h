@@ -5,10 +5,14 @@
 // spot. Picking and checking out happen through the shopper's pick-up
 // trigger like the player's; this component only chooses destinations.
 //
-// Beyond the bare rule it never stands idle for good: a product it has
-// reached without taking it (out of reach behind its shelf) is given up for
-// this shopper, and when no product is left to aim at it takes what its
-// trolley holds to a checkout.
+// Beyond the bare rule it never stands idle for good and never ends a match
+// with its shopping unpaid: a product it has reached without taking it (out
+// of reach behind its shelf) is given up for this shopper; when no product
+// is left to aim at, or when the match clock leaves just the time to reach
+// the nearest checkout, it takes what its trolley holds there.
+//
+// Each shopper's decisions fall at its own phase within the second, so a
+// crowd of them never re-aims all in one frame.
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -45,6 +49,9 @@ class AIPlayerView : public tr::Component {
   static constexpr float kDecisionInterval = 1.0f;
   // Metres: an agent with less than this left to walk has arrived.
   static constexpr float kArrivedDistance = 0.35f;
+  // Seconds of the match clock kept spare for the last checkout, on top of
+  // the drive to the nearest counter.
+  static constexpr float kLastCheckoutMargin = 2.0f;
 
   // The nearest shown product of GameController::availableItems by squared
   // distance from this shopper; the first listed wins a tie. Products this
@@ -64,6 +71,8 @@ class AIPlayerView : public tr::Component {
  private:
   void FindItem();
   void GoToCounter();
+  // The clock leaves only the time to drive to the nearest counter.
+  [[nodiscard]] bool ClockRunsOut() const;
   [[nodiscard]] bool Arrived() const;
   [[nodiscard]] bool GaveUp(const GameItem* item) const;
 

@@ -133,7 +133,8 @@ void AutoplayBot::Plan(GameController& game) {
   const int fill = pv.trollyFill;
 
   // The drive to the nearest counter, when there is anything to check out.
-  std::vector<glm::vec3> counterPath;
+  std::vector<glm::vec3>& counterPath = counterPath_;
+  counterPath.clear();
   float counterLength = 0.0f;
   const bool haveCounter = fill > 0 && [&] {
     bool found = false;
@@ -153,7 +154,8 @@ void AutoplayBot::Plan(GameController& game) {
     // Into the counter itself from its spot, so the trigger is met even when
     // the spot lies just outside it.
     const glm::vec3 spot = counterPath.back();
-    std::vector<CounterView*> counters;
+    std::vector<CounterView*>& counters = counters_;
+    counters.clear();
     gameObject().scene().FindObjectsOfType(counters);
     const CounterView* nearest = nullptr;
     float nearestDistance = kCounterNear;
@@ -175,7 +177,7 @@ void AutoplayBot::Plan(GameController& game) {
   auto checkOut = [&] {
     goal_ = Goal::CheckingOut;
     targetItem_.Reset();
-    path_ = std::move(counterPath);
+    path_.swap(counterPath);
     corner_ = 0;
   };
   if (haveCounter && (fill >= kFullTrolley || clockLow)) {

@@ -25,6 +25,7 @@
 namespace tr {
 class Transform;
 }
+class CounterView;
 class GameController;
 class GameItem;
 class PlayerView;
@@ -81,7 +82,10 @@ class AutoplayBot : public tr::Component {
   tr::Ref<GameItem> targetItem_;
   std::vector<glm::vec3> path_;  // corners, then the target itself
   std::size_t corner_ = 0;
+  // Scratch kept between plans so planning allocates nothing once warm.
   std::vector<glm::vec3> scratch_;
+  std::vector<glm::vec3> counterPath_;
+  std::vector<CounterView*> counters_;
   std::vector<Skip> skipped_;
   double nextPlan_ = 0.0;
   // Progress watch: where the shopper was when it last made headway.

@@ -301,6 +301,37 @@ TEST_F(ComputerShopperTest, WithNoProductLeftItChecksOutWhatItHolds) {
   EXPECT_DOUBLE_EQ(view.purchasedAmount, 31.5);
 }
 
+// With the clock about to run out a shopper checks out what it holds
+// instead of ending the match with nothing spent; with time left it shops.
+TEST_F(ComputerShopperTest, LowClockSendsAPartlyFilledTrolleyToTheCounter) {
+  const glm::vec3 counter(0, 0, -8.0f);
+  struct Case {
+    float seconds;
+    int fill;
+    bool toCounter;
+  };
+  const Case cases[] = {{60.0f, 10, false}, {4.0f, 10, true}, {4.0f, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.seconds << " s, " << c.fill << " units");
+    GameItem* product = nullptr;
+    AIPlayerView* ai = nullptr;
+    Build([&] {
+      product = &Product("P", {6.0f, 0, 0});
+      Counter(counter);
+      ai = &ComputerShopper({0, 0, 0});
+    });
+    game->seconds = c.seconds;
+    Fill(*ai->playerView, c.fill, 2.0);
+    world.Frame();
+    EXPECT_TRUE(HeadsFor(*ai, Aim(*product)));
+    EXPECT_EQ(RunUntil([&] { return HeadsFor(*ai, counter); }, 1.05), c.toCounter);
+    tr::Destroy(game->gameObject());
+    tr::Destroy(product->gameObject());
+    tr::Destroy(ai->gameObject());
+    world.Frame();
+  }
+}
+
 // Computer shoppers name themselves as they wake, so the ranking made right
 // after spawning already shows them, and each gets a tag that follows it.
 // The pool of names never runs dry: shoppers past its end still get names,

@@ -1,0 +1,329 @@
+// Match frames with shoppers: the whole engine frame (input, the canvas's
+// pointer pass, physics with trigger delivery, every Update and LateUpdate,
+// the crowd) with the player's shopper played by the autoplay bot through
+// the joystick and computer shoppers choosing products and counters.
+//
+//   BM_MatchFrame/6      the default match: the player and five computer
+//                        shoppers in a 40 x 60 store (24 shelves, 816 products)
+//   BM_MatchFrame/201    the player and 200 computer shoppers in an 80 x 120
+//                        store (156 shelves, 4,992 products)
+//   BM_WholeMatch        one 120 s match of the default size, start to game
+//                        over, and what the shoppers collected
+//
+// Counters: median and worst frame in ms, heap allocations per frame.
+// Shelves are restocked every 10 s of game time (outside the timing), so a
+// long run keeps measuring shoppers that shop rather than an empty store.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/game_flow/Controller.h"
+#include "game/game_flow/GlobalData.h"
+#include "game/game_flow/Layers.h"
+#include "game/match/AIPlayerView.h"
+#include "game/match/AutoplayBot.h"
+#include "game/match/CameraController.h"
+#include "game/match/CounterView.h"
+#include "game/match/CrownView.h"
+#include "game/match/GameController.h"
+#include "game/match/GameItem.h"
+#include "game/match/GenerateRandomUserName.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerMovement.h"
+#include "game/match/PlayerNameView.h"
+#include "game/match/PlayerPickerView.h"
+#include "game/match/PlayerView.h"
+#include "game/match/VirtualJoystick.h"
+#include "game/screens/UIGamePlay.h"
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+struct StoreSpec {
+  glm::vec2 floor;
+  int columns, rows;  // shelves
+  float shelfLength, columnStep, rowStep;
+  int productsPerSide;
+  int counters;
+};
+constexpr StoreSpec kDefaultStore{{40.0f, 60.0f}, 2, 12, 14.0f, 18.0f, 3.6f, 17, 4};
+constexpr StoreSpec kLargeStore{{80.0f, 120.0f}, 6, 26, 9.0f, 12.0f, 4.0f, 16, 8};
+
+// Shoppers as the scene makes them: a computer shopper on its agent with a
+// kinematic body, a pick-up trigger and a name.
+void BuildComputerShopper(tr::GameObject& root) {
+  auto& agent = root.AddComponent<tr::NavMeshAgent>();
+  agent.speed = 5.5f;
+  agent.acceleration = 24.0f;
+  agent.angularSpeed = 540.0f;
+  agent.radius = 0.45f;
+  agent.stoppingDistance = 0.2f;
+  root.AddComponent<tr::Rigidbody>(tr::RigidbodyKind::Kinematic);
+  auto& view = root.AddComponent<PlayerView>();
+  view.speed = 5.5f;
+  tr::GameObject& picker = tr::CreateGameObject("Picker", &root.transform());
+  picker.AddComponent<tr::CircleCollider>(0.6f).SetIsTrigger(true);
+  picker.AddComponent<PlayerPickerView>().playerView = &view;
+  root.AddComponent<AIPlayerView>();
+  root.AddComponent<GenerateRandomUserName>();
+}
+
+class Match {
+ public:
+  Match(const StoreSpec& spec, int computerShoppers)
+      : oldSink_(tr::Log::SetSink([](std::string_view) {})), nav_(Settings(computerShoppers)) {
+    tr::Screen::Reset();
+    tr::Random::Seed(1);
+    tr::Input::Reset();
+    GlobalData::ResetAll();
+    ui_.buildDrawList = false;  // as in --no-render runs
+    engine_.AddSystem(input_);
+    engine_.AddSystem(ui_);
+    engine_.AddSystem(physics_);
+    engine_.AddSystem(nav_);
+    Build(spec);
+    nav_.Rebuild();
+    std::mt19937 rng(3);
+    for (int i = 0; i < computerShoppers + 1; ++i) {
+      tr::GameObject& spot = tr::CreateGameObject("Spawn");
+      spot.transform().SetPosition(AislePoint(rng, spec));
+      players_->spawnPoints.emplace_back(spot.transform());
+    }
+    players_->maxAIPlayers = computerShoppers;
+    players_->SpawnPlayers();
+    players_->UpdateLeaderboard();
+    GlobalData::isToMove = true;
+    GlobalData::isInGamePlay = true;
+  }
+  ~Match() {
+    engine_.scene().Clear();
+    engine_.RemoveSystem(nav_);
+    engine_.RemoveSystem(physics_);
+    engine_.RemoveSystem(ui_);
+    engine_.RemoveSystem(input_);
+    GlobalData::ResetAll();
+    tr::Input::Reset();
+    tr::Log::SetSink(std::move(oldSink_));
+  }
+
+  void Frame() { engine_.Frame(kDt); }
+  // Every picked product back on its shelf and in the list of targets.
+  void Restock() {
+    for (const UnavailableGameItem& record : game_->unavailableItems)
+      if (record.item && !record.item->IsPickable()) {
+        record.item->Enable();
+        game_->availableItems.push_back(record.item);
+      }
+    game_->unavailableItems.clear();
+  }
+  GameController& game() { return *game_; }
+  PlayerController& players() { return *players_; }
+  AutoplayBot& bot() { return *bot_; }
+
+ private:
+  static tr::NavigationSettings Settings(int computerShoppers) {
+    tr::NavigationSettings s;
+    s.maxAgents = std::max(s.maxAgents, computerShoppers + 8);
+    return s;
+  }
+
+  static glm::vec3 AislePoint(std::mt19937& rng, const StoreSpec& spec) {
+    std::uniform_real_distribution<float> x(-spec.floor.x * 0.5f + 1.0f, spec.floor.x * 0.5f - 1.0f);
+    std::uniform_real_distribution<float> z(-spec.floor.y * 0.5f + 1.0f, spec.floor.y * 0.5f - 6.0f);
+    for (;;) {
+      tr::NavMeshHit hit;
+      if (tr::NavMesh::SamplePosition(glm::vec3(x(rng), 0.0f, z(rng)), 0.3f, hit)) return hit.position;
+    }
+  }
+
+  void Build(const StoreSpec& spec) {
+    tr::Scene& scene = engine_.scene();
+    scene.BeginBuild();
+    tr::GameObject& controllers = tr::CreateGameObject("Controller");
+    auto& registry = controllers.AddComponent<Controller>();
+    game_ = &controllers.AddComponent<GameController>();
+    players_ = &controllers.AddComponent<PlayerController>();
+    auto& follow = controllers.AddComponent<CameraController>();
+    registry.gameController = game_;
+    registry.playerController = players_;
+    registry.cameraController = &follow;
+    game_->seconds = 1.0e9f;
+    players_->aiPlayerPrefab = tr::Template{"AIPlayer", BuildComputerShopper};
+    players_->playerNamePrefab = MakeNameTagTemplate();
+    players_->crownView = tr::Instantiate(MakeCrownTemplate()).GetComponent<CrownView>();
+
+    tr::CreateGameObject("Floor").AddComponent<tr::NavMeshSurface>(glm::vec2(0.0f), spec.floor);
+    const auto product = tr::Mesh::Box();
+    for (int c = 0; c < spec.columns; ++c)
+      for (int r = 0; r < spec.rows; ++r) {
+        const float x = (static_cast<float>(c) - static_cast<float>(spec.columns - 1) * 0.5f) * spec.columnStep;
+        const float z = -spec.floor.y * 0.5f + 6.0f + static_cast<float>(r) * spec.rowStep;
+        const glm::vec3 size(spec.shelfLength, 1.6f, 1.0f);
+        tr::GameObject& shelf = tr::CreateGameObject("Shelf");
+        shelf.transform().SetPosition({x, 0.8f, z});
+        shelf.AddComponent<tr::BoxCollider>(size);
+        shelf.AddComponent<tr::NavMeshObstacle>(glm::vec3(0.0f), size);
+        const float spacing = spec.shelfLength / static_cast<float>(spec.productsPerSide);
+        for (int i = 0; i < spec.productsPerSide; ++i)
+          for (float side : {-1.0f, 1.0f}) {
+            tr::GameObject& g = tr::CreateGameObject("Product");
+            g.transform().SetPosition(
+                {x - spec.shelfLength * 0.5f + spacing * (static_cast<float>(i) + 0.5f), 1.0f, z + side * 0.65f});
+            g.transform().SetLocalScale(glm::vec3(0.35f));
+            g.AddComponent<tr::BoxCollider>().SetIsTrigger(true);
+            g.AddComponent<tr::MeshRenderer>(product);
+            g.AddComponent<GameItem>();
+          }
+      }
+    for (int i = 0; i < spec.counters; ++i) {
+      const float x = (static_cast<float>(i) - static_cast<float>(spec.counters - 1) * 0.5f) * 8.0f;
+      tr::GameObject& counter = tr::CreateGameObject("Counter");
+      counter.SetLayer(Layers::COUNTERS);
+      counter.transform().SetPosition({x, 0.5f, spec.floor.y * 0.5f - 3.0f});
+      counter.AddComponent<tr::BoxCollider>(glm::vec3(2.0f, 1.0f, 2.0f)).SetIsTrigger(true);
+      counter.AddComponent<CounterView>();
+      game_->counterSpots.emplace_back(counter.transform());
+    }
+
+    // The HUD with the joystick, and the follow camera.
+    tr::GameObject& canvas = tr::CreateUIObject("Canvas");
+    canvas.AddComponent<tr::Canvas>();
+    canvas.AddComponent<tr::CanvasScaler>();
+    canvas.AddComponent<UIGamePlay>();
+    tr::GameObject& stick = tr::Instantiate(MakeJoystickTemplate(), &canvas.transform());
+    stick.SetActive(true);
+    players_->virtualJoystick = stick.GetComponent<VirtualJoystick>();
+    tr::GameObject& rig = tr::CreateGameObject("CameraRig");
+    tr::GameObject& cam = tr::CreateGameObject("Main Camera", &rig.transform());
+    cam.SetTag("MainCamera");
+    cam.transform().SetLocalPosition({0.0f, 11.0f, -8.5f});
+    cam.transform().SetLocalEulerAngles({52.0f, 0.0f, 0.0f});
+    cam.AddComponent<tr::Camera>();
+
+    tr::GameObject& player = tr::CreateGameObject("Player");
+    player.AddComponent<tr::CircleCollider>(0.5f);
+    player.AddComponent<tr::Rigidbody>().SetFixedRotation(true);
+    auto& view = player.AddComponent<PlayerView>();
+    view.self = true;
+    view.speed = 6.5f;
+    tr::GameObject& picker = tr::CreateGameObject("Picker", &player.transform());
+    picker.AddComponent<tr::CircleCollider>(0.6f).SetIsTrigger(true);
+    picker.AddComponent<PlayerPickerView>().playerView = &view;
+    player.AddComponent<PlayerMovement>().joystick = players_->virtualJoystick;
+    players_->selfPlayer = &view;
+    follow.target = &player.transform();
+    follow.cameraParent = &rig.transform();
+    bot_ = &tr::CreateGameObject("Bot").AddComponent<AutoplayBot>();
+    scene.EndBuild();
+  }
+
+  tr::Log::Sink oldSink_;
+  tr::InputSystem input_;
+  tr::UISystem ui_;
+  tr::PhysicsSystem physics_;
+  tr::NavigationSystem nav_;
+  tr::Engine engine_;
+  GameController* game_ = nullptr;
+  PlayerController* players_ = nullptr;
+  AutoplayBot* bot_ = nullptr;
+};
+
+void BM_MatchFrame(benchmark::State& state) {
+  const int shoppers = static_cast<int>(state.range(0));
+  Match match(shoppers <= 6 ? kDefaultStore : kLargeStore, shoppers - 1);
+  for (int i = 0; i < 120; ++i) match.Frame();  // paths planned, crowd spread out
+  std::vector<double> frames;
+  frames.reserve(1 << 16);
+  long long allocations = 0;
+  int sinceRestock = 0;
+  for (auto _ : state) {
+    if (++sinceRestock == 600) {
+      state.PauseTiming();
+      match.Restock();
+      sinceRestock = 0;
+      state.ResumeTiming();
+    }
+    const long long before = bench::Allocations();
+    const auto start = std::chrono::steady_clock::now();
+    match.Frame();
+    const auto end = std::chrono::steady_clock::now();
+    allocations += bench::Allocations() - before;
+    if (frames.size() < frames.capacity())
+      frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) /
+                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["products"] =
+      static_cast<double>(match.game().availableItems.size() + match.game().unavailableItems.size());
+}
+BENCHMARK(BM_MatchFrame)->Arg(6)->Arg(201)->Unit(benchmark::kMicrosecond);
+
+// A default match from its first frame to game over at 120 s, no restocking:
+// the wall time of the whole match and what each side collected.
+void BM_WholeMatch(benchmark::State& state) {
+  double botAmount = 0.0, bestComputer = 0.0, meanComputer = 0.0;
+  int botCheckouts = 0, picked = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto match = std::make_unique<Match>(kDefaultStore, 5);
+      match->game().seconds = 120.0f;
+      state.ResumeTiming();
+      while (!GlobalData::isGameOver) match->Frame();
+      state.PauseTiming();
+      double sum = 0.0;
+      for (const auto& p : match->players().players) {
+        if (p->self) {
+          botAmount = p->purchasedAmount;
+        } else {
+          bestComputer = std::max(bestComputer, p->purchasedAmount);
+          sum += p->purchasedAmount;
+        }
+      }
+      meanComputer = sum / 5.0;
+      botCheckouts = match->bot().checkouts();
+      picked = static_cast<int>(match->game().unavailableItems.size());
+    }
+    state.ResumeTiming();
+  }
+  state.counters["bot_dollars"] = botAmount;
+  state.counters["bot_checkouts"] = botCheckouts;
+  state.counters["best_computer_dollars"] = bestComputer;
+  state.counters["mean_computer_dollars"] = meanComputer;
+  state.counters["products_picked"] = picked;
+}
+BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
