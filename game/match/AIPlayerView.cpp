@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/geometric.hpp>
 #include <limits>
+
+#include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -13,8 +13,9 @@
 //
 // Each shopper's decisions fall at its own phase within the second, so a
 // crowd of them never re-aims all in one frame.
-#include <glm/vec3.hpp>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

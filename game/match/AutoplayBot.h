@@ -15,9 +15,10 @@
 //
 // It acts only while GlobalData::isToMove and isInGamePlay are set and the
 // joystick's ring is on screen; otherwise it lets go of the pointer.
+#include <vector>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -1,6 +1,7 @@
 #include "game/match/CameraController.h"
 
 #include <cmath>
+
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"

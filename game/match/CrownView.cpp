@@ -1,6 +1,7 @@
 #include "game/match/CrownView.h"
 
 #include <cmath>
+
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/GameObject.h"

@@ -3,8 +3,9 @@
 // the match by the money they have spent, fills the three top lines and the
 // player's own line, and puts the crown on the leader.
 #include <array>
-#include <glm/vec4.hpp>
 #include <string>
+
+#include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

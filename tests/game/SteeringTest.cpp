@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/Animator.h"
