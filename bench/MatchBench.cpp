@@ -39,6 +39,7 @@
 #include "game/match/CounterView.h"
 #include "game/match/GameController.h"
 #include "game/match/GameItem.h"
+#include "game/match/IOLeaderboardService.h"
 #include "game/match/MannequinView.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerPickerView.h"
@@ -154,7 +155,9 @@ class MatchWorld {
                          }};
 
     auto& hud = scene.CreateGameObject("GamePlayPage");
-    hud.AddComponent<UIGamePlay>().time = scene.CreateGameObject("Clock", &hud.transform()).AddComponent<tr::Text>();
+    auto& page = hud.AddComponent<UIGamePlay>();
+    page.time = scene.CreateGameObject("Clock", &hud.transform()).AddComponent<tr::Text>();
+    page.IoLeaderboard = hud.AddComponent<IOLeaderboardService>();
     auto& messages = scene.CreateGameObject("Messages").AddComponent<UIMessage>();
     auto& warning = scene.CreateGameObject("FullTrolley", &messages.transform());
     warning.SetActive(false);

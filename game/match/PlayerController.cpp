@@ -11,6 +11,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/game_flow/Controller.h"
 #include "game/match/GameController.h"
+#include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerView.h"
 #include "game/match/PopUpPointView.h"
 #include "game/match/Price.h"
@@ -264,7 +265,7 @@ tr::Routine PlayerController::IE_EmptyCart(tr::Ref<PlayerView> playerView) {
 }
 
 void PlayerController::UpdateLeaderboard() {
-  if (UIGamePlay::Instance) UIGamePlay::Instance->RefreshLeaderboard();
+  if (UIGamePlay::Instance && UIGamePlay::Instance->IoLeaderboard) UIGamePlay::Instance->IoLeaderboard->UpdateScore();
 }
 
 // --- names ------------------------------------------------------------------

@@ -78,7 +78,8 @@ class PlayerController : public tr::Component {
   // empties the trolley over several frames (IE_EmptyCart), a computer
   // shopper at once. Nothing while that shopper's checkout is already on.
   void EmptyCart(PlayerView& playerView);
-  // Re-ranks the shoppers on the gameplay HUD, when it is on screen.
+  // Re-ranks the shoppers (IOLeaderboardService::UpdateScore on the
+  // gameplay HUD's board), when the HUD is on screen; otherwise nothing.
   void UpdateLeaderboard();
 
   // Stores the player's name. Refused, with a log line, unless it is valid

@@ -5,8 +5,3 @@
 void UIGamePlay::OnEnable() { RegisterInstance(Instance, *this); }
 
 void UIGamePlay::UpdateScore() {}
-
-void UIGamePlay::RefreshLeaderboard() {
-  // The ranking board calls in here once it exists:
-  //   if (IoLeaderboard) IoLeaderboard->UpdateScore();
-}

@@ -22,9 +22,6 @@ class UIGamePlay : public tr::Component {
   // Called after each of the player's checkouts; the page shows nothing of
   // the score during the match.
   void UpdateScore();
-  // Re-ranks the shoppers through IoLeaderboard (its UpdateScore). Does
-  // nothing until the ranking board exists.
-  void RefreshLeaderboard();
 
  protected:
   void OnEnable() override;

@@ -28,6 +28,7 @@
 #include "game/match/CounterView.h"
 #include "game/match/GameController.h"
 #include "game/match/GameItem.h"
+#include "game/match/IOLeaderboardService.h"
 #include "game/match/MannequinView.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerPickerView.h"
@@ -89,6 +90,7 @@ class MatchTest : public ::testing::Test {
     auto& clockObj = scene().CreateGameObject("Clock", &hud.transform());
     hudPage = &hud.AddComponent<UIGamePlay>();
     hudPage->time = clockObj.AddComponent<tr::Text>();
+    hudPage->IoLeaderboard = hud.AddComponent<IOLeaderboardService>();
 
     auto& banner = scene().CreateGameObject("TimeRemaining");
     auto& number = scene().CreateGameObject("Number", &banner.transform());

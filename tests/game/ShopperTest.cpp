@@ -198,6 +198,7 @@ TEST_F(CheckoutTest, EmptyTrolleyStartsAndStopsTheTillSoundAtOnce) {
 
 TEST_F(CheckoutTest, ComputerShopperEmptiesItsWholeTrolleyInOneFrameWithoutScoreOrPopUp) {
   Build(12);
+  players->players = {me, ai};
   Shop(*ai, 0, 12);
   const std::vector<double> prices = Prices(*ai);
   MoveTo(*ai, kCounter);
@@ -208,6 +209,8 @@ TEST_F(CheckoutTest, ComputerShopperEmptiesItsWholeTrolleyInOneFrameWithoutScore
   EXPECT_EQ(ScoreManager::score, 0.0);
   EXPECT_TRUE(PopUpTexts(kCheckoutPopUp).empty());
   EXPECT_TRUE(PopUpTexts(kPricePopUp).empty());
+  EXPECT_THAT(players->players, ElementsAre(tr::Ref<PlayerView>(ai), tr::Ref<PlayerView>(me)))
+      << "the checkout re-ranks the shoppers";
 }
 
 TEST_F(CheckoutTest, ProductsBeyondTheSlotsAreStillCheckedOut) {
