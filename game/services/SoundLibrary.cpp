@@ -373,9 +373,9 @@ Signal RenderSong(const Song& song, std::uint32_t seed) {
 
 // ---- Music ------------------------------------------------------------------------
 
-// The music loops are long: made at 32 kHz (everything in them lies well
-// below 16 kHz), they cost a quarter less to make and to keep. The engine
-// resamples while mixing.
+// The music loops and jingles are made at 32 kHz: everything in them lies
+// well below 16 kHz, and they cost a quarter less to make and to keep. The
+// engine resamples while mixing.
 constexpr int kMusicRate = 32000;
 
 // Cheerful, in C major at 120 bpm: 16 bars of plucked melody over a
@@ -545,6 +545,7 @@ Signal CheckoutBell() {
 // A rising arpeggio landing on a bright C major chord with sparkles.
 Signal WinFlourish() {
   Song song;
+  song.rate = kMusicRate;
   song.bpm = 150.0f;
   song.beats = 5.0f;
   song.layers.push_back({Voice::Pluck, Notes("C5:0.5 E5:0.5 G5:0.5 C6:0.5 E6:0.5 G6:2.5"), 0.5f});
@@ -558,6 +559,7 @@ Signal WinFlourish() {
 // Time's up: a falling phrase that settles, unsad, on C.
 Signal GameOverJingle() {
   Song song;
+  song.rate = kMusicRate;
   song.bpm = 120.0f;
   song.beats = 7.0f;
   song.layers.push_back({Voice::Lead, Notes("G5:0.5 E5:0.5 C5:0.5 E5:0.5 D5:0.5 B4:0.5 G4 C5:2.5"), 0.35f});
@@ -568,10 +570,11 @@ Signal GameOverJingle() {
 
 // Brass-like triplet call and answer, kick and crash on the last chord.
 Signal CelebrationFanfare() {
-  const Signal kick = Kick(0.3f, 1.0f);
-  const Signal roll = Snare(0.12f, 0.6f, 505);
-  const Signal crash = HiHat(1.2f, 0.5f, 506);
+  const Signal kick = Kick(0.3f, 1.0f, kMusicRate);
+  const Signal roll = Snare(0.12f, 0.6f, 505, kMusicRate);
+  const Signal crash = HiHat(1.2f, 0.5f, 506, kMusicRate);
   Song song;
+  song.rate = kMusicRate;
   song.bpm = 132.0f;
   song.beats = 7.0f;
   song.layers.push_back({Voice::Lead, Notes("G4:0.333 G4:0.333 G4:0.334 C5 G4:0.5 C5:0.5 E5:0.5 G5:2.5"), 0.34f});
