@@ -13,6 +13,7 @@
 #include "game/match/PlayerView.h"
 #include "game/match/ScoreManager.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/SoundManager.h"
 
 namespace app {
 
@@ -56,7 +57,10 @@ std::string StateLine() {
   }
   j["dialog"] = nullptr;
   j["incentive"] = nullptr;
-  j["sound"] = nullptr;
+  if (SoundManager::Instance)
+    j["sound"] = {{"on", SoundManager::isSound}, {"playing", SoundManager::Instance->PlayingSlots()}};
+  else
+    j["sound"] = nullptr;
   j["analytics"] = {{"social", AnalyticsService::socialSent()}, {"analytics", AnalyticsService::analyticsSent()}};
   return j.dump();
 }
