@@ -72,7 +72,10 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) cons
 }
 
 void Scene::OnHierarchyChanged(GameObject& root) {
-  std::vector<GameObject*> subtree;
+  if (hierarchyDepth_ == hierarchyScratch_.size()) hierarchyScratch_.emplace_back();
+  HierarchyScratch& scratch = hierarchyScratch_[hierarchyDepth_];
+  std::vector<GameObject*>& subtree = scratch.subtree;
+  subtree.clear();
   CollectSubtree(root, subtree);
   // Parents come before their children, so each reads its parent's new state.
   for (GameObject* obj : subtree) {
@@ -85,9 +88,12 @@ void Scene::OnHierarchyChanged(GameObject& root) {
     std::erase(roots_, &root);
   }
   if (building()) return;
-  std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
+  std::vector<Ref<GameObject>>& refs = scratch.refs;
+  refs.assign(subtree.begin(), subtree.end());
+  ++hierarchyDepth_;
   for (auto& ref : refs)
     if (GameObject* obj = ref.get()) SyncObject(*obj);
+  --hierarchyDepth_;
 }
 
 void Scene::SyncObject(GameObject& obj) {

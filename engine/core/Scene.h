@@ -4,6 +4,7 @@
 // One Scene lives in the Engine for the whole run; "loading scene N"
 // replaces its objects (except those marked to survive) with the ones that
 // builder N creates.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,7 +120,15 @@ class Scene {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<Ref<GameObject>> built_;     // created during the open build
-  std::vector<GameObject*> scratch_;
+  // Reused by OnHierarchyChanged so that SetActive allocates nothing; one
+  // entry per nesting level (the hooks it runs may change the hierarchy
+  // again), in a deque so entries stay in place.
+  struct HierarchyScratch {
+    std::vector<GameObject*> subtree;
+    std::vector<Ref<GameObject>> refs;
+  };
+  std::deque<HierarchyScratch> hierarchyScratch_;
+  std::size_t hierarchyDepth_ = 0;
   std::map<int, Builder> builders_;
   RoutineScheduler routines_;
   int buildDepth_ = 0;
