@@ -551,12 +551,16 @@ struct GLRenderDevice::Impl {
 
   // Writes every instance's vertices in world space (normals through the
   // same inverse-transpose the vertex shader uses) and draws them at once.
-  void DrawExpanded(const Mesh& mesh, std::uint32_t first, std::uint32_t count) {
+  // Triangles the material's culling would drop are left out here already
+  // (`cull`: 0 none, 1 front, 2 back), which halves a closed mesh's work.
+  void DrawExpanded(const Mesh& mesh, std::uint32_t first, std::uint32_t count, int cull) {
     const auto& src = mesh.vertices();
     const auto& idx = mesh.indices();
     const std::size_t nv = src.size(), ni = idx.size();
     expandVertices.resize(nv * count);
     expandIndices.resize(ni * count);
+    const glm::vec3 eye = frame.cameraPosition;
+    std::size_t written = 0;
     for (std::uint32_t k = 0; k < count; ++k) {
       const glm::mat4& m = frameInstances[first + k].model;
       const glm::mat3 r(m);
@@ -568,19 +572,30 @@ struct GLRenderDevice::Impl {
         out[v].normal = nm * src[v].normal;
         out[v].uv = src[v].uv;
       }
-      std::uint32_t* oi = &expandIndices[k * ni];
       const auto base = static_cast<std::uint32_t>(k * nv);
-      for (std::size_t i = 0; i < ni; ++i) oi[i] = idx[i] + base;
+      for (std::size_t i = 0; i + 2 < ni; i += 3) {
+        if (cull != 0) {
+          const glm::vec3& a = out[idx[i]].position;
+          const glm::vec3 face = glm::cross(out[idx[i + 1]].position - a, out[idx[i + 2]].position - a);
+          // Counter-clockwise towards the eye, as GL's culling judges it.
+          const bool front = glm::dot(face, eye - a) > 0.0f;
+          if (front == (cull == 1)) continue;
+        }
+        expandIndices[written++] = idx[i] + base;
+        expandIndices[written++] = idx[i + 1] + base;
+        expandIndices[written++] = idx[i + 2] + base;
+      }
     }
+    if (written == 0) return;
     BindVao(expandVao);
     Stream(GL_ARRAY_BUFFER, expandVbo, expandVCapacity, expandVertices.data(),
            static_cast<GLsizeiptr>(expandVertices.size() * sizeof(Vertex)));
     Stream(GL_ELEMENT_ARRAY_BUFFER, expandIbo, expandICapacity, expandIndices.data(),
-           static_cast<GLsizeiptr>(expandIndices.size() * sizeof(std::uint32_t)));
+           static_cast<GLsizeiptr>(written * sizeof(std::uint32_t)));
     SetIdentityModel();
     const glm::vec4& tint = frameInstances[first].tint;
     glVertexAttrib4f(kLocTint, tint.r, tint.g, tint.b, tint.a);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(expandIndices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(written), GL_UNSIGNED_INT, nullptr);
   }
 
   // The model-matrix inputs read the identity as constant attributes
@@ -858,7 +873,7 @@ void GLRenderDevice::DrawMesh(const Mesh& mesh, const Material& material, std::u
   stats_.instances += static_cast<int>(instanceCount);
   stats_.triangles += static_cast<long long>(s->indexCount / 3) * instanceCount;
   if (d.Expands(mesh, firstInstance, instanceCount)) {
-    d.DrawExpanded(mesh, firstInstance, instanceCount);
+    d.DrawExpanded(mesh, firstInstance, instanceCount, d.st.cull);
     return;
   }
   d.BindVao(s->vao);

@@ -45,9 +45,11 @@ uniform mat4 u_ViewProj;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
-out vec3 v_Light;
+uniform vec4 _Color;
+// Light, tint and material colour in one input: fewer values to
+// interpolate per pixel.
+out vec4 v_Shade;
 out vec2 v_UV;
-out vec4 v_Tint;
 void main() {
   mat3 m = mat3(a_Model);
   mat3 nm = mat3(m[0] / dot(m[0], m[0]), m[1] / dot(m[1], m[1]), m[2] / dot(m[2], m[2]));
@@ -55,31 +57,28 @@ void main() {
   float wrap = 0.3;
   float diffuse = max((dot(n, -u_LightDir) + wrap) / (1.0 + wrap), 0.0);
   vec3 ambient = u_Ambient * (0.8 + 0.3 * (0.5 + 0.5 * n.y));
-  v_Light = sqrt(ambient + u_LightColor * diffuse);
+  vec4 colour = _Color * a_Tint;
+  v_Shade = vec4(colour.rgb * sqrt(ambient + u_LightColor * diffuse), colour.a);
   v_UV = a_UV;
-  v_Tint = a_Tint;
   gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0));
 }
 )";
 
 constexpr const char* kLitFragment = R"(
-in vec3 v_Light;
+in vec4 v_Shade;
 in vec2 v_UV;
-in vec4 v_Tint;
 out vec4 o_Color;
-uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _Cutoff;
 void main() {
-  vec4 base = _Color * v_Tint * texture(_MainTex, v_UV);
+  vec4 c = v_Shade * texture(_MainTex, v_UV);
 #ifdef _ALPHATEST_ON
-  if (base.a < _Cutoff) discard;
+  if (c.a < _Cutoff) discard;
 #endif
-  vec3 rgb = base.rgb * v_Light;
 #ifdef _ALPHAPREMULTIPLY_ON
-  rgb *= base.a;
+  c.rgb *= c.a;
 #endif
-  o_Color = vec4(rgb, base.a);
+  o_Color = c;
 }
 )";
 

@@ -184,6 +184,7 @@ TEST_F(GLRenderTest, ExpandedAndInstancedDrawsGiveTheSamePicture) {
     auto& r = test::AddMesh(i % 2 ? Mesh::Box() : Mesh::CreateBox(glm::vec3(0.5f, 1.0f, 0.3f)), lit,
                             {(i % 6 - 2.5f) * 0.9f, 0.3f, (i / 6 - 2.0f) * 0.9f}, {0.5f, 0.6f + 0.02f * i, 0.4f});
     r.transform().SetEulerAngles({0, 13.0f * i, 0});
+    if (i % 7 == 3) r.transform().SetLocalScale({-0.5f, 0.6f, 0.4f});
   }
   auto& device = static_cast<GLRenderDevice&>(platform->device());
   device.SetInstancePath(GLRenderDevice::InstancePath::Instanced);
