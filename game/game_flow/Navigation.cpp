@@ -1,5 +1,7 @@
 #include "game/game_flow/Navigation.h"
 
+#include "game/game_flow/GameManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -100,7 +102,10 @@ void Navigation::Back() {
   }
   // A running match ignores the back key: GameManager's pause step does
   // nothing.
-  if (GlobalData::isInGamePlay) return;
+  if (GlobalData::isInGamePlay) {
+    GameManager::DoPause();
+    return;
+  }
   if (PopUp::Instance)
     PopUp::Instance->Open("", Messages::are_you_sure_you_want_to_exit, Messages::yes, Messages::no, false,
                           [](bool) { tr::Application::Quit(); }, [](bool) {});
