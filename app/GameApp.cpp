@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/DataDir.h"
+#include "app/MatchRunner.h"
 #include "app/ScriptCommands.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
@@ -26,6 +27,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UISystem.h"
 #include "engine/storage/Preferences.h"
+#include "game/match/AutoplayBot.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerView.h"
 #include "game/scene/Scenes.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/MainThreadQueue.h"
@@ -55,6 +59,10 @@ struct GameApp::Impl {
   std::unique_ptr<tr::Engine> engine;
   ScriptRunner script;
   bool hasScript = false;
+  std::unique_ptr<MatchRunner> matchRunner;
+
+  // --autoplay: after every load the bot takes the player's shopper.
+  void AttachBot();
 
   int Setup();
   int Loop();
@@ -167,15 +175,34 @@ int GameApp::Impl::Setup() {
     hasScript = true;
   }
 
+  if (options.autoplay) engine->scene().sceneLoaded.Add([this](int) { AttachBot(); });
+  if (options.matches > 0) {
+    matchRunner = std::make_unique<MatchRunner>(options.matches, [this] {
+      if (!render) return;
+      const auto file = (dataDir / "game-over.png").string();
+      if (render->SavePng(file)) std::printf("Game-over screenshot: %s\n", file.c_str());
+    });
+  }
+
   RegisterScenes(engine->scene());
   engine->scene().LoadSceneImmediate(0);
   return 0;
 }
 
+void GameApp::Impl::AttachBot() {
+  auto players = PlayerController::Current();
+  if (!players || !players->selfPlayer) {
+    tr::Log::Write("autoplay: the store has no player's shopper to drive");
+    return;
+  }
+  tr::GameObject& shopper = players->selfPlayer->gameObject();
+  if (shopper.GetComponent<AutoplayBot>() == nullptr) shopper.AddComponent<AutoplayBot>();
+}
+
 int GameApp::Impl::Loop() {
   // Without a window, a script or matches to play there is nothing to
   // drive the game: one frame shows it starts.
-  if (!hasScript && options.mode != RunMode::Window) {
+  if (!hasScript && !matchRunner && options.mode != RunMode::Window) {
     platform.PumpEvents();
     engine->Frame(platform.NextFrameTime());
     platform.Present();
@@ -192,6 +219,7 @@ int GameApp::Impl::Loop() {
       }
       if (status == ScriptRunner::Status::Finished) break;
     }
+    if (matchRunner && !matchRunner->BeforeFrame(dt)) break;
     engine->Frame(dt);
     platform.Present();
   }
