@@ -6,6 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
 
 using namespace tr;
 
@@ -45,4 +48,20 @@ int GameBehaviour::UniqueRandomNumber(int maxNum, std::vector<int>& list) {
 glm::quat GameBehaviour::LookAt(const glm::vec3& current, const glm::vec3& target) {
   const float degrees = std::atan2(target.x - current.x, target.z - current.z) * 57.29578f;
   return Transform::Euler(glm::vec3(0.0f, degrees, 0.0f));
+}
+
+void GameBehaviour::SetAlphaRendererMode(tr::Material& material) {
+  material.SetFloat("_Mode", 2.0f);
+  material.SetInt("_SrcBlend", 5);   // source alpha
+  material.SetInt("_DstBlend", 10);  // one minus source alpha
+  material.SetInt("_ZWrite", 0);
+  material.DisableKeyword("_ALPHATEST_ON");
+  material.EnableKeyword("_ALPHABLEND_ON");
+  material.DisableKeyword("_ALPHAPREMULTIPLY_ON");
+  material.renderQueue = 3000;
+}
+
+bool GameBehaviour::IsPointerOverUIObject(const tr::Canvas& canvas, glm::vec2 screenPosition) {
+  tr::UISystem* ui = tr::UISystem::Current();
+  return ui != nullptr && ui->IsPointerOverUI(canvas, screenPosition);
 }

@@ -5,7 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/GameObject.h"
+
+namespace tr {
+class Canvas;
+class Material;
+}  // namespace tr
 
 struct GameBehaviour {
   // The direct children of `parent` (not grandchildren), in child order,
@@ -19,4 +26,11 @@ struct GameBehaviour {
   // The rotation about the world up axis that turns +z towards `target` as
   // seen from `current` (heights ignored); identity when they coincide.
   [[nodiscard]] static glm::quat LookAt(const glm::vec3& current, const glm::vec3& target);
+  // Switches a lit material to alpha-blended fading: source-alpha blending,
+  // no depth writes, the alpha-blend keyword, drawn with the transparent
+  // queue.
+  static void SetAlphaRendererMode(tr::Material& material);
+  // True when a pointer at `screenPosition` (screen pixels, origin top
+  // left) hits at least one element of `canvas` that takes raycasts.
+  [[nodiscard]] static bool IsPointerOverUIObject(const tr::Canvas& canvas, glm::vec2 screenPosition);
 };
