@@ -6,7 +6,11 @@
 
 #include "app/GameApp.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "game/economy/StoreManager.h"
+#include "game/game_flow/Navigation.h"
+#include "game/game_flow/UI.h"
+#include "game/screens/PopUp.h"
 #include "game/game_flow/GlobalData.h"
 #include "game/match/GameController.h"
 #include "game/match/PlayerController.h"
@@ -25,7 +29,14 @@ std::string StateLine() {
   nlohmann::ordered_json flags = nlohmann::ordered_json::object();
   for (const auto& f : GlobalData::All()) flags[std::string(f.name)] = *f.value;
   j["flags"] = std::move(flags);
-  j["page"] = nullptr;
+  if (UI* ui = UI::Instance.get()) {
+    j["page"] = ui->currentActivePage ? ui->currentActivePage->name() : std::string();
+    j["pageBusy"] = ui->isLoading;
+  } else {
+    j["page"] = "";
+    j["pageBusy"] = false;
+  }
+  j["loading"] = Navigation::Instance ? Navigation::Instance->IsLoading() : false;
   if (auto gc = GameController::Current()) {
     j["clock"] = gc->seconds;
     j["availableItems"] = gc->availableItems.size();
@@ -55,7 +66,15 @@ std::string StateLine() {
   } else {
     j["players"] = nullptr;
   }
-  j["dialog"] = nullptr;
+  if (PopUp* dialog = PopUp::Instance.get()) {
+    auto text = [](const tr::Ref<tr::Text>& t) { return t ? t->text : std::string(); };
+    j["dialog"] = {{"open", dialog->IsOpen()},
+                   {"details", text(dialog->details)},
+                   {"submit", text(dialog->submitTextValue)},
+                   {"cancel", text(dialog->cancelTextValue)}};
+  } else {
+    j["dialog"] = nullptr;
+  }
   j["incentive"] = nullptr;
   if (SoundManager::Instance)
     j["sound"] = {{"on", SoundManager::isSound}, {"playing", SoundManager::Instance->PlayingSlots()}};
