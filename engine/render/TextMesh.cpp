@@ -22,7 +22,7 @@ const std::vector<TextMesh*>& TextMesh::All() { return Reg::items(); }
 
 const TextLayout& TextMesh::layout() {
   Font& font = Font::Default();
-  const std::uint64_t atlas = font.atlas().version();
+  const std::uint64_t atlas = font.atlasGeneration();
   if (laidOut_ && laidOutText_ == text && laidOutSpacing_ == lineSpacing && laidOutAnchor_ == anchor &&
       laidOutAtlas_ == atlas)
     return layout_;
@@ -35,7 +35,7 @@ const TextLayout& TextMesh::layout() {
   laidOutSpacing_ = lineSpacing;
   laidOutAnchor_ = anchor;
   // Laying out may add glyphs to the atlas: remember its version after.
-  laidOutAtlas_ = font.atlas().version();
+  laidOutAtlas_ = font.atlasGeneration();
   laidOut_ = true;
   return layout_;
 }
