@@ -1,0 +1,25 @@
+#pragma once
+// Build settings (assets/settings.json): the addresses and identifiers of
+// the outside services, and the analytics switch. Read once at start-up;
+// every service reads its values from here, none is built into the code.
+#include <string>
+
+struct GameSettings {
+  std::string storePageUrl;      // the game's page in the app store (Rate)
+  std::string socialPageUrl;     // the maker's social-network page (Like)
+  std::string developerPageUrl;  // the maker's developer page (More)
+  std::string apiServer;         // the maker's API server (push requests)
+  std::string pushApplicationId;
+  std::string gameServicesId;
+  std::string leaderboardId;
+  std::string rewardedVideoUnitId;
+  bool analyticsEnabled = true;  // false: no analytics event is written
+
+  // The settings in use; the shipped values until Load succeeds.
+  static const GameSettings& Current();
+  static void Set(GameSettings settings);
+  // Reads and checks a settings file. On failure returns false and sets
+  // `error` to one line naming the file and the field; Current() stays.
+  static bool Load(const std::string& path, std::string& error);
+  static bool Parse(const std::string& text, const std::string& fileName, GameSettings& out, std::string& error);
+};
