@@ -134,6 +134,36 @@ void Read(const Reader& r, StoreLayout& l) {
   for (std::size_t i = 0; i < ringColors.size(); ++i)
     tu.aiRingColors.push_back(r.Color(ringColors[i], Reader::Index("tuning.aiRingColors", i)));
 
+  if (auto look = root.find("look"); look != root.end()) {
+    if (!look->is_object()) throw LayoutError{"field 'look' must be an object"};
+    StoreLook& lk = l.look;
+    auto color3 = [&](const char* key, glm::vec3& out) {
+      if (look->contains(key)) out = glm::vec3(r.Color(look->at(key), Reader::Join("look", key)));
+    };
+    auto number = [&](const char* key, float& out, float lo, float hi) {
+      if (!look->contains(key)) return;
+      out = r.Number(*look, "look", key);
+      if (out < lo || out > hi)
+        throw LayoutError{fmt::format("field 'look.{}' must be from {} to {}", key, lo, hi)};
+    };
+    color3("floorColor", lk.floorColor);
+    color3("floorAltColor", lk.floorAltColor);
+    color3("groutColor", lk.groutColor);
+    number("floorTile", lk.floorTile, 0.1f, 20.0f);
+    color3("wallColor", lk.wallColor);
+    color3("trimColor", lk.trimColor);
+    color3("counterColor", lk.counterColor);
+    if (look->contains("background")) lk.background = r.Color(look->at("background"), "look.background");
+    color3("ambient", lk.ambient);
+    color3("lightColor", lk.lightColor);
+    number("lightIntensity", lk.lightIntensity, 0.0f, 10.0f);
+    if (look->contains("lightAngles")) {
+      auto a = r.Numbers<3>(look->at("lightAngles"), "look.lightAngles");
+      lk.lightAngles = {a[0], a[1], a[2]};
+    }
+    number("fieldOfView", lk.fieldOfView, 10.0f, 120.0f);
+  }
+
   const json& shelf = r.At(root, "", "shelf");
   l.shelfWidth = r.Positive(shelf, "shelf", "width");
   l.shelfHeight = r.Positive(shelf, "shelf", "height");

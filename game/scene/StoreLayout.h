@@ -28,6 +28,24 @@ struct StoreTuning {
   std::vector<glm::vec4> aiRingColors;
 };
 
+// How the store looks. The file's "look" section and each of its fields are
+// optional; absent ones keep these values. Colours are sRGB 0..1.
+struct StoreLook {
+  glm::vec3 floorColor{0.96f, 0.93f, 0.86f};     // the two tiles of the checker
+  glm::vec3 floorAltColor{0.88f, 0.92f, 0.9f};
+  glm::vec3 groutColor{0.8f, 0.78f, 0.74f};
+  float floorTile = 2.0f;                          // metres per tile, > 0
+  glm::vec3 wallColor{0.98f, 0.9f, 0.78f};
+  glm::vec3 trimColor{0.15f, 0.65f, 0.7f};         // stripes on walls and counters
+  glm::vec3 counterColor{0.93f, 0.3f, 0.32f};
+  glm::vec4 background{0.99f, 0.94f, 0.84f, 1.0f}; // beyond the walls
+  glm::vec3 ambient{0.52f, 0.5f, 0.53f};
+  glm::vec3 lightColor{1.0f, 0.94f, 0.82f};
+  float lightIntensity = 0.9f;                     // >= 0
+  glm::vec3 lightAngles{55.0f, 25.0f, 0.0f};       // Euler degrees of the sun's direction
+  float fieldOfView = 60.0f;                       // vertical degrees, 10..120
+};
+
 struct StoreDepartment {
   std::string name;
   glm::vec3 color{1};
@@ -49,6 +67,7 @@ struct StoreLayout {
   glm::vec2 floorSize{40, 60};  // x, z; the floor is centred on the origin
   float wallHeight = 3;
   StoreTuning tuning;
+  StoreLook look;
   float shelfWidth = 1.4f;
   float shelfHeight = 1.6f;
   float productSpacing = 0.8f;

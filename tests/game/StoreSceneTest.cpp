@@ -1,0 +1,358 @@
+// The store scene built from the shipped assets/store.json, stepped by the
+// real engine with physics, navigation and animation; and broken layouts
+// refused before anything is built.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/storage/Preferences.h"
+#include "game/economy/StoreManager.h"
+#include "game/game_flow/Controller.h"
+#include "game/game_flow/GlobalData.h"
+#include "game/game_flow/Layers.h"
+#include "game/match/AIPlayerView.h"
+#include "game/match/CoinView.h"
+#include "game/match/CounterView.h"
+#include "game/match/GameController.h"
+#include "game/match/GameItem.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerPickerView.h"
+#include "game/match/PlayerView.h"
+#include "game/match/ScoreManager.h"
+#include "game/scene/StoreLooks.h"
+#include "game/scene/StoreScene.h"
+#include "game/services/AnalyticsService.h"
+#include "game/utilities/ObjectPool.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+const std::string kShipped = std::string(TR_SOURCE_DIR) + "/assets/store.json";
+
+void ResetProcessState() {
+  GlobalData::ResetAll();
+  ScoreManager::score = 0.0;
+  AnalyticsService::Uninstall();
+  tr::Camera::SetMain(nullptr);
+  tr::RenderSettings::Reset();
+  ForgetPreparedStoreScene();
+  ClearStoreSceneExtensions();
+}
+
+template <class T>
+std::vector<T*> All(tr::Scene& scene, bool includeInactive = false) {
+  std::vector<T*> out;
+  scene.FindObjectsOfType(out, includeInactive);
+  return out;
+}
+
+// The names of a shopper's shown characters.
+std::vector<std::string> ShownLooks(const PlayerView& view) {
+  std::vector<std::string> shown;
+  for (const auto& c : view.characters)
+    if (c && c->activeSelf()) shown.push_back(c->name());
+  return shown;
+}
+
+class StoreSceneTest : public ::testing::Test {
+ protected:
+  StoreSceneTest() {
+    ResetProcessState();
+    world.engine().AddSystem(navigation);
+    world.engine().AddSystem(animation);
+    RegisterScenes(scene());
+  }
+  ~StoreSceneTest() override { ResetProcessState(); }
+
+  void Load() {
+    std::string error;
+    ASSERT_TRUE(PrepareStoreScene(kShipped, error)) << error;
+    scene().LoadSceneImmediate(0);
+    world.Frame();  // Start: coins placed, looks put on
+  }
+
+  tr::Scene& scene() { return world.scene(); }
+  GameController& game() { return *Controller::self->gameController; }
+  PlayerController& players() { return *Controller::self->playerController; }
+  const StoreLayout& layout() { return *PreparedStoreLayout(); }
+
+  tr::test::TestWorld world{7};
+  tr::PhysicsSystem physics{world.engine()};
+  tr::NavigationSystem navigation;
+  tr::AnimationSystem animation;
+};
+
+TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
+  Load();
+  ASSERT_TRUE(Controller::self);
+  ASSERT_TRUE(Controller::self->gameController);
+  ASSERT_TRUE(Controller::self->playerController);
+  ASSERT_TRUE(Controller::self->cameraController);
+  ASSERT_TRUE(tr::Camera::main());
+
+  // The floor, and a walkable mesh built from it.
+  const auto floors = All<tr::NavMeshSurface>(scene());
+  ASSERT_EQ(floors.size(), 1u);
+  EXPECT_EQ(floors[0]->size, glm::vec2(40.0f, 60.0f));
+  EXPECT_TRUE(navigation.hasMesh());
+
+  // Walls, shelves and counters stand in the way of shoppers and agents.
+  int walls = 0, shelves = 0;
+  for (tr::NavMeshObstacle* o : All<tr::NavMeshObstacle>(scene())) {
+    auto* box = o->GetComponent<tr::BoxCollider>();
+    ASSERT_NE(box, nullptr) << o->gameObject().name();
+    EXPECT_FALSE(box->isTrigger());
+    walls += o->gameObject().name().rfind("Wall", 0) == 0;
+    shelves += o->gameObject().name().rfind("Shelf", 0) == 0;
+  }
+  EXPECT_EQ(walls, 4);
+  EXPECT_EQ(shelves, static_cast<int>(layout().shelves.size()));
+
+  // Several hundred products, each pickable and drawn.
+  const auto items = All<GameItem>(scene());
+  EXPECT_GE(items.size(), 300u);
+  EXPECT_EQ(game().availableItems.size(), items.size());
+  int mannequins = 0;
+  for (GameItem* item : items) {
+    auto* box = item->GetComponent<tr::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_NE(item->GetComponent<tr::MeshRenderer>(), nullptr);
+    EXPECT_EQ(item->gameObject().layer(), Layers::PRODUCTS);
+    mannequins += item->type == GameItemType::Mannequin;
+  }
+  EXPECT_EQ(mannequins, static_cast<int>(layout().mannequinSpots.size()));
+
+  // Three or four checkouts, each with its trigger and its spot.
+  const auto counters = All<CounterView>(scene());
+  EXPECT_GE(counters.size(), 3u);
+  EXPECT_LE(counters.size(), 4u);
+  EXPECT_EQ(game().counterSpots.size(), counters.size());
+  for (CounterView* c : counters) {
+    EXPECT_EQ(c->gameObject().layer(), Layers::COUNTERS);
+    auto* trigger = c->GetComponent<tr::BoxCollider>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger());
+    EXPECT_TRUE(c->arrow);
+    EXPECT_TRUE(c->standingPlace);
+  }
+
+  // A spinning coin at every spot; spawn points for every shopper.
+  EXPECT_GE(game().coinSpawnPoints.size(), 30u);
+  const auto coins = All<CoinView>(scene());
+  EXPECT_EQ(coins.size(), game().coinSpawnPoints.size());
+  for (CoinView* coin : coins) EXPECT_EQ(coin->gameObject().layer(), Layers::COINS);
+  EXPECT_GE(players().spawnPoints.size(), static_cast<std::size_t>(players().maxAIPlayers) + 1);
+  EXPECT_EQ(players().maxAIPlayers, 5);
+
+  // The tuning came from the file.
+  EXPECT_EQ(game().seconds, 120.0f);
+  EXPECT_EQ(game().spawnInterval, 50.0f);
+  EXPECT_EQ(game().coinSpawnInterval, 10.0f);
+  EXPECT_TRUE(game().spawnUnAvailableItems);
+  EXPECT_TRUE(game().coinPrefab.valid());
+  EXPECT_TRUE(game().timeRemaining);
+  EXPECT_FALSE(game().timeRemaining->activeSelf());
+  EXPECT_TRUE(game().remainingText);
+  EXPECT_TRUE(players().aiPlayerPrefab.valid());
+  EXPECT_TRUE(players().playerNamePrefab.valid());
+  EXPECT_TRUE(players().crownView);
+  EXPECT_TRUE(players().virtualJoystick);
+  EXPECT_FALSE(players().trolleyItemMeshes.empty());
+  ASSERT_TRUE(players().coinPopUpPool);
+  ASSERT_EQ(players().coinPopUpPool->prefabs.size(), 2u);
+  EXPECT_EQ(players().coinPopUpPool->prefabs[0].name, "PricePopUp");
+  EXPECT_EQ(players().coinPopUpPool->prefabs[1].name, "CheckoutPopUp");
+}
+
+TEST_F(StoreSceneTest, EveryShopperWearsExactlyOneLook) {
+  Load();
+  ASSERT_TRUE(players().selfPlayer);
+  EXPECT_EQ(ShownLooks(*players().selfPlayer), std::vector<std::string>{"char12"});
+
+  players().SpawnPlayers();
+  world.Frame();
+  ASSERT_EQ(players().players.size(), 6u);
+  std::set<std::string> ids;
+  for (const auto& shopper : players().players) {
+    ASSERT_TRUE(shopper);
+    ASSERT_EQ(shopper->characters.size(), 12u);
+    const auto shown = ShownLooks(*shopper);
+    ASSERT_EQ(shown.size(), 1u) << shopper->gameObject().name();
+    EXPECT_EQ(shown[0].rfind("char", 0), 0u);
+    // The parts every shopper carries.
+    auto* body = shopper->GetComponent<tr::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_NE(shopper->GetComponent<tr::CircleCollider>(), nullptr);
+    EXPECT_TRUE(shopper->anim);
+    EXPECT_TRUE(shopper->circleHpRing);
+    EXPECT_EQ(shopper->circleHpRing->material().shader()->name(), "Ring");
+    EXPECT_GE(shopper->trollyItemLayers.size(), 3u);
+    EXPECT_NE(shopper->gameObject().GetComponentInChildren<PlayerPickerView>(), nullptr);
+    if (!shopper->self) {
+      EXPECT_NE(shopper->GetComponent<tr::NavMeshAgent>(), nullptr);
+      EXPECT_NE(shopper->GetComponent<AIPlayerView>(), nullptr);
+    }
+  }
+
+  // A chosen character survives into the next load.
+  tr::Preferences::SetString(PlayerView::SKIN_PREFAB_KEY, "char3");
+  scene().LoadSceneImmediate(0);
+  world.Frame();
+  EXPECT_EQ(ShownLooks(*players().selfPlayer), std::vector<std::string>{"char3"});
+}
+
+TEST_F(StoreSceneTest, IdenticalThingsShareMeshesAndOneMaterial) {
+  Load();
+  std::set<const tr::Material*> materials;
+  std::set<const tr::Mesh*> meshes;
+  for (GameItem* item : All<GameItem>(scene())) {
+    auto* r = item->GetComponent<tr::MeshRenderer>();
+    materials.insert(r->sharedMaterial().get());
+    meshes.insert(r->mesh().get());
+    EXPECT_FALSE(r->hasOwnMaterial());
+  }
+  EXPECT_EQ(materials.size(), 1u);
+  EXPECT_LE(meshes.size(), 40u);
+}
+
+TEST_F(StoreSceneTest, TheShopperPicksProductsAndCoinsAndChecksOutWhereTheyStand) {
+  Load();
+  PlayerView& player = *players().selfPlayer;
+  const int coinsBefore = StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY);
+
+  // Alongside the first shelf, pushed against its long side, facing along it.
+  const StoreShelf& shelf = layout().shelves.front();
+  const float face = shelf.centre.x + layout().shelfWidth * 0.5f;
+  player.transform().SetPosition({face + 0.45f, 0.0f, shelf.centre.y});
+  world.Frames(2);
+  EXPECT_GE(player.trollyFill, 1) << "a product on the shelf's edge is within reach";
+  EXPECT_EQ(player.pickedItems.size(), static_cast<std::size_t>(player.trollyFill));
+
+  // On a coin spot.
+  const tr::Transform& spot = *game().coinSpawnPoints.front();
+  player.transform().SetPosition(spot.position() + glm::vec3(0.0f, 0.0f, -0.5f));
+  world.Frames(2);
+  EXPECT_EQ(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY), coinsBefore + 1);
+
+  // At a checkout's standing spot: the checkout starts.
+  player.transform().SetPosition(game().counterSpots.front()->position());
+  world.Frames(2);
+  EXPECT_TRUE(player.emptyingCart);
+  world.Seconds(1.0);
+  EXPECT_EQ(player.trollyFill, 0);
+  EXPECT_GT(player.purchasedAmount, 0.0);
+}
+
+TEST_F(StoreSceneTest, ComputerShoppersFindProductsThroughTheAisles) {
+  Load();
+  players().SpawnPlayers();
+  GlobalData::isInGamePlay = true;
+  world.Seconds(15.0);
+  int filled = 0;
+  for (const auto& shopper : players().players)
+    if (shopper && !shopper->self) filled += shopper->trollyFill > 0;
+  EXPECT_GE(filled, 4) << "most computer shoppers reached a product within 15 s";
+}
+
+TEST_F(StoreSceneTest, ReloadKeepsOneServicesObjectAndRebuildsTheStore) {
+  Load();
+  const std::size_t objects = scene().objectCount();
+  for (int i = 0; i < 2; ++i) {
+    scene().LoadSceneImmediate(0);
+    world.Frame();
+  }
+  int services = 0;
+  for (tr::GameObject* root : scene().roots()) services += root->name() == "Services";
+  EXPECT_EQ(services, 1);
+  EXPECT_EQ(scene().objectCount(), objects);
+  EXPECT_TRUE(Controller::self);
+}
+
+TEST_F(StoreSceneTest, ExtensionsBuildIntoEveryLoad) {
+  int calls = 0;
+  AddStoreSceneExtension([&](tr::Scene& s, const StoreSceneParts& parts) {
+    ++calls;
+    EXPECT_TRUE(parts.canvas);
+    EXPECT_TRUE(parts.player);
+    EXPECT_TRUE(parts.gameController);
+    s.CreateGameObject("ExtraPage", &parts.canvas->transform());
+  });
+  Load();
+  EXPECT_EQ(calls, 1);
+  EXPECT_NE(scene().Find("ExtraPage"), nullptr);
+}
+
+// --- broken layouts ------------------------------------------------------------------
+
+TEST(StoreSceneLayoutTest, BrokenLayoutsStopTheStartNamingFileAndField) {
+  ResetProcessState();
+  tr::test::TestWorld world;
+  std::ifstream in(kShipped);
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json good = nlohmann::json::parse(text.str());
+  const std::string path = (world.dataDir() / "store.json").string();
+
+  struct Case {
+    std::function<void(nlohmann::json&)> breakIt;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {[](nlohmann::json& j) { j["tuning"].erase("seconds"); }, "tuning.seconds"},
+      {[](nlohmann::json& j) { j["coinSpots"][2] = {j["shelves"][0]["x"], j["shelves"][0]["z"]}; },
+       "field 'coinSpots[2]' lies on 'shelves[0]'"},
+      {[](nlohmann::json& j) { j["spawnPoints"][0] = {j["counters"][1]["x"], j["counters"][1]["z"]}; },
+       "field 'spawnPoints[0]' lies on 'counters[1]'"},
+      {[](nlohmann::json& j) { j["departments"][1]["products"][0] = "SOFA"; },
+       "field 'departments[1].products[0]' names the unknown product 'SOFA'"},
+      {[](nlohmann::json& j) { j["shelves"][0]["length"] = 500; }, "field 'shelves[0]' reaches past the floor"},
+      {[](nlohmann::json& j) { j["look"] = {{"fieldOfView", 400}}; }, "look.fieldOfView"},
+  };
+  std::string error;
+  for (const Case& c : cases) {
+    nlohmann::json broken = good;
+    c.breakIt(broken);
+    std::ofstream(path) << broken.dump(1);
+    SCOPED_TRACE(c.field);
+    EXPECT_FALSE(PrepareStoreScene(path, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    EXPECT_EQ(PreparedStoreLayout(), nullptr);
+  }
+  std::ofstream(path) << "{ not json";
+  EXPECT_FALSE(PrepareStoreScene(path, error));
+  EXPECT_NE(error.find(path), std::string::npos);
+
+  // A good file prepares, and a later broken one keeps the good layout.
+  ASSERT_TRUE(PrepareStoreScene(kShipped, error)) << error;
+  EXPECT_FALSE(PrepareStoreScene(path, error));
+  ASSERT_NE(PreparedStoreLayout(), nullptr);
+  EXPECT_EQ(PreparedStoreLayout()->tuning.maxAIPlayers, 5);
+  ResetProcessState();
+}
+
+}  // namespace
