@@ -30,9 +30,11 @@
 #include "game/match/AutoplayBot.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerView.h"
+#include "game/scene/StoreScene.h"
 #include "game/scene/Scenes.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/MainThreadQueue.h"
+#include "game/services/Settings.h"
 
 namespace app {
 
@@ -40,6 +42,19 @@ PixelPoint CanvasToPixels(double x, double y) {
   const glm::vec2 p = tr::UISystem::CanvasToScreen({static_cast<float>(x), static_cast<float>(y)});
   return {p.x, p.y};
 }
+
+namespace {
+// A file of assets/ next to the working directory when there is one (a
+// checkout or an unpacked game), else the one of the source tree the game
+// was built from.
+std::string AssetPath(const char* name) {
+  const std::filesystem::path local = std::filesystem::path("assets") / name;
+  if (std::filesystem::exists(local)) return local.string();
+  return (std::filesystem::path(TR_ASSETS_DIR) / name).string();
+}
+
+std::string StoreLayoutPath() { return AssetPath("store.json"); }
+}  // namespace
 
 struct GameApp::Impl {
   Options options;
@@ -83,6 +98,13 @@ int GameApp::Run() {
 
 int GameApp::Impl::Setup() {
   std::string error;
+  // The store's layout is checked before anything opens: a broken file
+  // stops the start with the file and the field named.
+  if (!PrepareStoreScene(StoreLayoutPath(), error) ||
+      !GameSettings::Load(options.settingsFile.empty() ? AssetPath("settings.json") : options.settingsFile, error)) {
+    tr::Log::Line("trolley-rush: {}", error);
+    return 2;
+  }
   dataDir = ResolveDataDir(options.dataDir, error);
   if (dataDir.empty()) {
     tr::Log::Line("trolley-rush: {}", error);
@@ -141,8 +163,9 @@ int GameApp::Impl::Setup() {
   engine->AddSystem(*audio);
   if (render) engine->AddSystem(*render);  // after the UI, whose Render fills the canvas list
   platform.minimizedChanged.Add([this](bool minimized) { audio->SetMuted(minimized); });
-  AnalyticsService::Install(std::make_unique<DesktopSocialEvents>(dataDir, true),
-                            std::make_unique<DesktopAnalytics>(dataDir, true));
+  const bool analytics = GameSettings::Current().analyticsEnabled;
+  AnalyticsService::Install(std::make_unique<DesktopSocialEvents>(dataDir, analytics),
+                            std::make_unique<DesktopAnalytics>(dataDir, analytics));
 
   if (!options.scriptFile.empty()) {
     ScriptHooks hooks;
