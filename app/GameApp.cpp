@@ -246,6 +246,7 @@ int GameApp::Impl::Loop() {
     engine->Frame(dt);
     platform.Present();
   }
+  if (matchRunner && matchRunner->stuck()) return 1;
   return 0;
 }
 

@@ -17,8 +17,10 @@ namespace {
 // Game-over page on screen this long before the next match (or the
 // screenshot of the last one).
 constexpr double kGameOverSeconds = 1.5;
-// A menu that never shows within this long means the game is stuck.
+// A menu that never shows, or a match that never ends, within this long
+// means the game is stuck.
 constexpr double kMenuTimeout = 10.0;
+constexpr double kMatchTimeout = 600.0;
 
 bool NavigationBusy() { return Navigation::Instance && Navigation::Instance->IsLoading(); }
 }  // namespace
@@ -56,10 +58,17 @@ bool MatchRunner::BeforeFrame(double frameSeconds) {
       } else if (timer_ > kMenuTimeout) {
         std::fprintf(stderr, "trolley-rush: the menu never came up; stopping the matches\n");
         phase_ = Phase::Done;
+        stuck_ = true;
         return false;
       }
       return true;
     case Phase::Playing:
+      if (timer_ > kMatchTimeout) {
+        std::fprintf(stderr, "trolley-rush: the match never ended; stopping the matches\n");
+        phase_ = Phase::Done;
+        stuck_ = true;
+        return false;
+      }
       if (GlobalData::isGameOver) {
         ++played_;
         const std::string table = RankingTable(played_, matches_);

@@ -17,6 +17,8 @@ class MatchRunner {
   // played and reported.
   bool BeforeFrame(double frameSeconds);
   [[nodiscard]] int played() const noexcept { return played_; }
+  // The game stopped making progress (no menu, or a match without end).
+  [[nodiscard]] bool stuck() const noexcept { return stuck_; }
 
   // The ranking table of the current match, as printed.
   static std::string RankingTable(int match, int matches);
@@ -27,6 +29,7 @@ class MatchRunner {
   int played_ = 0;
   Phase phase_ = Phase::WaitForMenu;
   double timer_ = 0.0;
+  bool stuck_ = false;
   std::function<void()> onLastGameOver_;
 };
 
