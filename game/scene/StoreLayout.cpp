@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "game/utilities/TextFile.h"
 
 namespace {
 
@@ -268,12 +268,6 @@ bool ParseStoreLayout(const std::string& text, const std::string& fileName, Stor
 }
 
 bool LoadStoreLayout(const std::string& path, StoreLayout& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", path);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseStoreLayout(text.str(), path, out, error);
+  std::string text;
+  return ReadTextFile(path, text, error) && ParseStoreLayout(text, path, out, error);
 }

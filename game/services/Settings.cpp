@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include "game/utilities/TextFile.h"
+
 
 namespace {
 GameSettings& Stored() {
@@ -70,15 +70,10 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
 }
 
 bool GameSettings::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be read", path);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!ReadTextFile(path, text, error)) return false;
   GameSettings s;
-  if (!Parse(text.str(), path, s, error)) return false;
+  if (!Parse(text, path, s, error)) return false;
   Set(std::move(s));
   return true;
 }
