@@ -7,8 +7,10 @@
 //                        shoppers in a 40 x 60 store (24 shelves, 816 products)
 //   BM_MatchFrame/201    the player and 200 computer shoppers in an 80 x 120
 //                        store (156 shelves, 4,992 products)
-//   BM_WholeMatch        one 120 s match of the default size, start to game
-//                        over, and what the shoppers collected
+//   BM_ShippedStoreFrame a frame of a match in the shipped store (scene 0
+//                        built from assets/store.json), animation included
+//   BM_ShippedStoreMatch one whole 120 s match there, start to game over,
+//                        and what the bot and the computer shoppers collected
 //
 // Counters: median and worst frame in ms, heap allocations per frame.
 // Shelves are restocked every 10 s of game time (outside the timing), so a
@@ -18,16 +20,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -41,9 +47,11 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/game_flow/Controller.h"
+#include "game/game_flow/GameManager.h"
 #include "game/game_flow/GlobalData.h"
 #include "game/game_flow/Layers.h"
 #include "game/match/AIPlayerView.h"
@@ -59,8 +67,11 @@
 #include "game/match/PlayerNameView.h"
 #include "game/match/PlayerPickerView.h"
 #include "game/match/PlayerView.h"
+#include "game/match/ScoreManager.h"
 #include "game/match/VirtualJoystick.h"
+#include "game/scene/StoreScene.h"
 #include "game/screens/UIGamePlay.h"
+#include "game/services/AnalyticsService.h"
 
 namespace {
 
@@ -288,31 +299,135 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->Arg(6)->Arg(201)->Unit(benchmark::kMicrosecond);
 
-// A default match from its first frame to game over at 120 s, no restocking:
-// the wall time of the whole match and what each side collected.
-void BM_WholeMatch(benchmark::State& state) {
+// The shipped store (assets/store.json through the scene builder) with its
+// player and five computer shoppers, the match started as the Play button
+// starts it and the joystick's ring shown as the match display shows it.
+// The wall clock runs with the game, as in a real-time match, so taken
+// products come back to the shelves.
+class ShippedMatch {
+ public:
+  explicit ShippedMatch(float seconds) : oldSink_(tr::Log::SetSink([](std::string_view) {})) {
+    ResetProcess();
+    tr::WallClock::Set(tr::DateTime{2026, 1, 1, 12, 0, 0});
+    ui_.buildDrawList = false;
+    engine_.AddSystem(input_);
+    engine_.AddSystem(ui_);
+    engine_.AddSystem(physics_);
+    engine_.AddSystem(nav_);
+    engine_.AddSystem(animation_);
+    RegisterScenes(engine_.scene());
+    std::string error;
+    if (!PrepareStoreScene(std::string(TR_ASSETS_DIR) + "/store.json", error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+    engine_.scene().LoadSceneImmediate(0);
+    Frame();
+    GameManager::DoPlay(true);
+    players_ = PlayerController::Current().get();
+    if (players_->virtualJoystick) players_->virtualJoystick->bgImg->gameObject().SetActive(true);
+    tr::CreateUIObject("HUD").AddComponent<UIGamePlay>();
+    GlobalData::isInGamePlay = true;
+    bot_ = &players_->selfPlayer->gameObject().AddComponent<AutoplayBot>();
+    game_ = GameController::Current().get();
+    game_->seconds = seconds;
+  }
+  ~ShippedMatch() {
+    engine_.scene().Clear();
+    engine_.RemoveSystem(animation_);
+    engine_.RemoveSystem(nav_);
+    engine_.RemoveSystem(physics_);
+    engine_.RemoveSystem(ui_);
+    engine_.RemoveSystem(input_);
+    ResetProcess();
+    tr::WallClock::UseSystem();
+    tr::Log::SetSink(std::move(oldSink_));
+  }
+
+  void Frame() {
+    tr::WallClock::Advance(kDt);
+    engine_.Frame(kDt);
+  }
+  GameController& game() { return *game_; }
+  PlayerController& players() { return *players_; }
+  AutoplayBot& bot() { return *bot_; }
+
+ private:
+  static void ResetProcess() {
+    tr::Screen::Reset();
+    tr::Random::Seed(1);
+    tr::Input::Reset();
+    GlobalData::ResetAll();
+    ScoreManager::ResetScore();
+    AnalyticsService::Uninstall();
+    tr::Camera::SetMain(nullptr);
+    ForgetPreparedStoreScene();
+    ClearStoreSceneExtensions();
+  }
+
+  tr::Log::Sink oldSink_;
+  tr::InputSystem input_;
+  tr::UISystem ui_;
+  tr::PhysicsSystem physics_;
+  tr::NavigationSystem nav_;
+  tr::AnimationSystem animation_;
+  tr::Engine engine_;
+  GameController* game_ = nullptr;
+  PlayerController* players_ = nullptr;
+  AutoplayBot* bot_ = nullptr;
+};
+
+// One frame of a match in the shipped store (animation included, as the
+// game runs it).
+void BM_ShippedStoreFrame(benchmark::State& state) {
+  ShippedMatch match(1.0e9f);
+  for (int i = 0; i < 120; ++i) match.Frame();
+  std::vector<double> frames;
+  frames.reserve(1 << 16);
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = bench::Allocations();
+    const auto start = std::chrono::steady_clock::now();
+    match.Frame();
+    const auto end = std::chrono::steady_clock::now();
+    allocations += bench::Allocations() - before;
+    if (frames.size() < frames.capacity())
+      frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) /
+                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_ShippedStoreFrame)->Unit(benchmark::kMicrosecond);
+
+// A whole match of the shipped length in the shipped store, first frame to
+// game over: its wall time, and what the bot and the computer shoppers
+// collected.
+void BM_ShippedStoreMatch(benchmark::State& state) {
   double botAmount = 0.0, bestComputer = 0.0, meanComputer = 0.0;
-  int botCheckouts = 0, picked = 0;
+  int botCheckouts = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
-      auto match = std::make_unique<Match>(kDefaultStore, 5);
-      match->game().seconds = 120.0f;
+      auto match = std::make_unique<ShippedMatch>(120.0f);
       state.ResumeTiming();
       while (!GlobalData::isGameOver) match->Frame();
       state.PauseTiming();
       double sum = 0.0;
+      int computers = 0;
       for (const auto& p : match->players().players) {
         if (p->self) {
           botAmount = p->purchasedAmount;
-        } else {
-          bestComputer = std::max(bestComputer, p->purchasedAmount);
-          sum += p->purchasedAmount;
+          continue;
         }
+        bestComputer = std::max(bestComputer, p->purchasedAmount);
+        sum += p->purchasedAmount;
+        ++computers;
       }
-      meanComputer = sum / 5.0;
+      meanComputer = sum / std::max(computers, 1);
       botCheckouts = match->bot().checkouts();
-      picked = static_cast<int>(match->game().unavailableItems.size());
     }
     state.ResumeTiming();
   }
@@ -320,9 +435,8 @@ void BM_WholeMatch(benchmark::State& state) {
   state.counters["bot_checkouts"] = botCheckouts;
   state.counters["best_computer_dollars"] = bestComputer;
   state.counters["mean_computer_dollars"] = meanComputer;
-  state.counters["products_picked"] = picked;
 }
-BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShippedStoreMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 // Computer shoppers choosing destinations in a small built store (real
 // physics triggers, navigation mesh and crowd), and the autoplay bot
-// playing a whole short match through the joystick.
+// playing whole short matches through the joystick, in a built store and
+// in the shipped one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <numeric>
 #include <set>
@@ -10,6 +13,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
@@ -21,11 +25,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/game_flow/Controller.h"
+#include "game/game_flow/GameManager.h"
 #include "game/game_flow/GlobalData.h"
 #include "game/game_flow/Layers.h"
 #include "game/match/AIPlayerView.h"
@@ -39,8 +46,12 @@
 #include "game/match/PlayerNameView.h"
 #include "game/match/PlayerPickerView.h"
 #include "game/match/PlayerView.h"
+#include "game/match/Price.h"
+#include "game/match/ScoreManager.h"
 #include "game/match/VirtualJoystick.h"
+#include "game/scene/StoreScene.h"
 #include "game/screens/UIGamePlay.h"
+#include "game/services/AnalyticsService.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -462,6 +473,79 @@ TEST_F(AutoplayTest, BotShopsChecksOutAndBeatsTheClock) {
   EXPECT_LE(player->trollyFill, 2);
   std::printf("[ bot      ] %d of %d products picked, %d checkouts, $%.2f spent\n", picked, products, bot->checkouts(),
               player->purchasedAmount);
+}
+
+// The shipped store in a 40 s match, the wall clock running with the game
+// as in a real match: the bot, through the joystick alone, shops, checks
+// out all it holds before the clock ends and outshops every computer
+// shopper; the computer shoppers too end with money spent.
+// Process-wide state a loaded store leaves behind.
+void ResetStoreState() {
+  GlobalData::ResetAll();
+  ScoreManager::ResetScore();
+  AnalyticsService::Uninstall();
+  tr::Camera::SetMain(nullptr);
+  tr::RenderSettings::Reset();
+  ForgetPreparedStoreScene();
+  ClearStoreSceneExtensions();
+  tr::Screen::Reset();
+}
+
+TEST(ShippedStoreAutoplayTest, BotPlaysAWholeMatchInTheShippedStore) {
+  ResetStoreState();
+  {
+    tr::test::TestWorld world{11};
+    tr::UISystem ui;
+    tr::PhysicsSystem physics;
+    tr::NavigationSystem nav;
+    world.engine().AddSystem(ui);
+    world.engine().AddSystem(physics);
+    world.engine().AddSystem(nav);
+    RegisterScenes(world.scene());
+    std::string error;
+    ASSERT_TRUE(PrepareStoreScene(std::string(TR_SOURCE_DIR) + "/assets/store.json", error)) << error;
+    world.scene().LoadSceneImmediate(0);
+    world.Frame();
+
+    GameManager::DoPlay(true);
+    PlayerController& players = *PlayerController::Current();
+    ASSERT_TRUE(players.virtualJoystick);
+    players.virtualJoystick->bgImg->gameObject().SetActive(true);  // as the match display does
+    tr::CreateUIObject("HUD").AddComponent<UIGamePlay>();          // the clock counts while it is up
+    GlobalData::isInGamePlay = true;
+    auto& bot = players.selfPlayer->gameObject().AddComponent<AutoplayBot>();
+
+    const float seconds = 40.0f;
+    GameController::Current()->seconds = seconds;
+    int frames = 0;
+    while (!GlobalData::isGameOver && frames < static_cast<int>((seconds + 1.0f) * 60.0f)) {
+      tr::WallClock::Advance(tr::test::TestWorld::kDt);
+      world.Frame();
+      ++frames;
+    }
+    ASSERT_TRUE(GlobalData::isGameOver);
+    double best = 0.0, total = 0.0;
+    int computers = 0;
+    for (const auto& p : players.players) {
+      if (p->self) continue;
+      ++computers;
+      best = std::max(best, p->purchasedAmount);
+      total += p->purchasedAmount;
+      EXPECT_GT(p->purchasedAmount, 0.0) << p->Name;
+    }
+    const PlayerView& self = *players.selfPlayer;
+    EXPECT_GE(bot.checkouts(), 1);
+    EXPECT_GT(self.purchasedAmount, 60 * Price::MIN);
+    EXPECT_GT(self.purchasedAmount, best);
+    EXPECT_LE(self.trollyFill, 2);
+    std::printf(
+        "[ bot      ] shipped store, %.0f s: bot $%.2f in %d checkouts; %d computer shoppers: best $%.2f, mean $%.2f\n",
+        seconds, self.purchasedAmount, bot.checkouts(), computers, best, total / std::max(computers, 1));
+    world.engine().RemoveSystem(nav);
+    world.engine().RemoveSystem(physics);
+    world.engine().RemoveSystem(ui);
+  }
+  ResetStoreState();
 }
 
 }  // namespace
