@@ -80,25 +80,24 @@ std::string ColorKey(glm::vec3 c) {
 // Each fills about 0.6 (x) by 0.32 (z), base at y = 0, front to +z.
 
 ShapeBuilder CerealBoxes(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   const glm::vec3 colors[] = {accent, kYellow};
   for (int i = 0; i < 2; ++i) {
     const float x = i == 0 ? -0.15f : 0.15f;
     const glm::vec3 c = colors[i];
     b.Box({x, 0.22f, 0}, {0.27f, 0.44f, 0.13f}, c);
     b.Box({x, 0.41f, 0.066f}, {0.27f, 0.05f, 0.004f}, kWhite);
-    b.Sphere({x, 0.22f, 0.066f}, {0.19f, 0.15f, 0.02f}, kWhite);
-    b.Sphere({x, 0.23f, 0.075f}, {0.09f, 0.09f, 0.03f}, i == 0 ? kRed : kGreen);
+    b.Box({x, 0.22f, 0.066f}, {0.19f, 0.15f, 0.006f}, kWhite, {0, 0, 45});
+    b.Box({x, 0.22f, 0.07f}, {0.08f, 0.08f, 0.006f}, i == 0 ? kRed : kGreen);
   }
   return b;
 }
 
 ShapeBuilder SoupCans(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   auto can = [&](glm::vec3 p, glm::vec3 c) {
     b.Cylinder(p + glm::vec3(0, 0.09f, 0), 0.075f, 0.18f, c);
     b.Cylinder(p + glm::vec3(0, 0.09f, 0), 0.077f, 0.08f, kWhite);
-    b.Cylinder(p + glm::vec3(0, 0.182f, 0), 0.07f, 0.008f, kSilver);
   };
   can({-0.17f, 0, 0}, kRed);
   can({0.0f, 0, 0.02f}, accent);
@@ -109,7 +108,7 @@ ShapeBuilder SoupCans(glm::vec3 accent) {
 }
 
 ShapeBuilder JuiceBottles(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   const glm::vec3 colors[] = {kOrange, accent, kGreen};
   for (int i = 0; i < 3; ++i) {
     const float x = -0.18f + 0.18f * static_cast<float>(i);
@@ -122,12 +121,11 @@ ShapeBuilder JuiceBottles(glm::vec3 accent) {
 }
 
 ShapeBuilder FruitCrate(glm::vec3) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Box({0, 0.07f, 0}, {0.56f, 0.14f, 0.3f}, kTan);
   b.Box({0, 0.1f, 0.151f}, {0.56f, 0.03f, 0.005f}, kBrown);
-  Dice d(7);
-  for (int i = 0; i < 7; ++i) {
-    const float x = -0.21f + 0.07f * static_cast<float>(i);
+  for (int i = 0; i < 5; ++i) {
+    const float x = -0.2f + 0.1f * static_cast<float>(i);
     const float z = (i % 2 == 0) ? -0.06f : 0.06f;
     b.Sphere({x, 0.18f, z}, glm::vec3(0.13f), i % 3 == 0 ? kGreen : kRed);
   }
@@ -137,7 +135,7 @@ ShapeBuilder FruitCrate(glm::vec3) {
 }
 
 ShapeBuilder Burger(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Box({0, 0.01f, 0}, {0.5f, 0.02f, 0.3f}, kWhite);
   b.Box({0, 0.012f, 0}, {0.44f, 0.02f, 0.24f}, accent);
   const glm::vec3 c(0.0f, 0.0f, 0.0f);
@@ -147,14 +145,13 @@ ShapeBuilder Burger(glm::vec3 accent) {
   b.Box(c + glm::vec3(0, 0.14f, 0), {0.26f, 0.012f, 0.26f}, kYellow, {0, 45, 0});
   b.Cylinder(c + glm::vec3(0, 0.15f, 0), 0.15f, 0.02f, kRed);
   b.Sphere(c + glm::vec3(0, 0.2f, 0), {0.34f, 0.2f, 0.3f}, kOrange);
-  const glm::vec3 seeds[] = {{-0.06f, 0.29f, 0.04f}, {0.05f, 0.295f, -0.03f}, {0.0f, 0.3f, 0.06f},
-                             {0.08f, 0.28f, 0.05f},  {-0.08f, 0.28f, -0.04f}};
+  const glm::vec3 seeds[] = {{-0.06f, 0.29f, 0.04f}, {0.05f, 0.295f, 0.02f}, {0.0f, 0.3f, 0.07f}};
   for (const glm::vec3& s : seeds) b.Sphere(s, {0.03f, 0.015f, 0.02f}, kCream);
   return b;
 }
 
 ShapeBuilder FriesAndSoda(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   // Fries box.
   b.Box({-0.14f, 0.1f, 0}, {0.2f, 0.2f, 0.13f}, kRed);
   b.Sphere({-0.14f, 0.12f, 0.066f}, {0.08f, 0.08f, 0.01f}, kYellow);
@@ -172,7 +169,7 @@ ShapeBuilder FriesAndSoda(glm::vec3 accent) {
 }
 
 ShapeBuilder BookStack(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   const glm::vec3 colors[] = {accent, kBlue, kYellow, kRed};
   float y = 0.0f;
   for (int i = 0; i < 4; ++i) {
@@ -187,7 +184,7 @@ ShapeBuilder BookStack(glm::vec3 accent) {
 }
 
 ShapeBuilder BookRow(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   const glm::vec3 colors[] = {accent, kTeal, kOrange, kPurple, kRed, kNavy};
   float x = -0.25f;
   for (int i = 0; i < 6; ++i) {
@@ -201,7 +198,7 @@ ShapeBuilder BookRow(glm::vec3 accent) {
 }
 
 ShapeBuilder PenCup(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Cylinder({-0.1f, 0.08f, 0}, 0.09f, 0.16f, accent);
   b.Cylinder({-0.1f, 0.155f, 0}, 0.092f, 0.015f, kWhite);
   const glm::vec3 colors[] = {kRed, kBlue, kGreen, kYellow, kPurple};
@@ -220,7 +217,7 @@ ShapeBuilder PenCup(glm::vec3 accent) {
 }
 
 ShapeBuilder PencilPack(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Box({0, 0.12f, 0}, {0.4f, 0.24f, 0.06f}, accent);
   b.Box({0, 0.05f, 0.031f}, {0.4f, 0.06f, 0.004f}, kWhite);
   const glm::vec3 colors[] = {kRed, kOrange, kYellow, kGreen, kTeal, kBlue, kPurple, kPink};
@@ -233,7 +230,7 @@ ShapeBuilder PencilPack(glm::vec3 accent) {
 }
 
 ShapeBuilder Drum(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Cylinder({0, 0.1f, 0}, 0.2f, 0.2f, accent);
   b.Cylinder({0, 0.202f, 0}, 0.195f, 0.01f, kWhite);
   b.Torus({0, 0.2f, 0}, 0.2f, 0.014f, kSilver);
@@ -248,7 +245,7 @@ ShapeBuilder Drum(glm::vec3 accent) {
 }
 
 ShapeBuilder Bongos(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Cylinder({-0.13f, 0.13f, 0}, 0.12f, 0.26f, kBrown);
   b.Cylinder({-0.13f, 0.262f, 0}, 0.118f, 0.01f, kCream);
   b.Torus({-0.13f, 0.255f, 0}, 0.12f, 0.012f, accent);
@@ -260,9 +257,9 @@ ShapeBuilder Bongos(glm::vec3 accent) {
 }
 
 ShapeBuilder Guitar(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   // Standing on its base, leaning back a little against the shelf.
-  ShapeBuilder g;
+  ShapeBuilder g(Detail::Low);
   g.Sphere({0, 0.16f, 0}, {0.3f, 0.3f, 0.09f}, accent);
   g.Sphere({0, 0.36f, 0}, {0.23f, 0.22f, 0.09f}, accent);
   g.Cylinder({0, 0.3f, 0.045f}, 0.05f, 0.01f, kDark, {90, 0, 0});
@@ -274,8 +271,8 @@ ShapeBuilder Guitar(glm::vec3 accent) {
 }
 
 ShapeBuilder ElectricGuitar(glm::vec3) {
-  ShapeBuilder b;
-  ShapeBuilder g;
+  ShapeBuilder b(Detail::Low);
+  ShapeBuilder g(Detail::Low);
   g.Sphere({0, 0.17f, 0}, {0.32f, 0.28f, 0.07f}, kBlue);
   g.Box({-0.08f, 0.32f, 0}, {0.07f, 0.16f, 0.07f}, kBlue, {0, 0, 20});
   g.Box({0.08f, 0.3f, 0}, {0.07f, 0.12f, 0.07f}, kBlue, {0, 0, -25});
@@ -287,7 +284,7 @@ ShapeBuilder ElectricGuitar(glm::vec3) {
 }
 
 ShapeBuilder RingBox(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Box({-0.13f, 0.06f, 0}, {0.18f, 0.12f, 0.18f}, accent);
   b.Box({-0.13f, 0.124f, 0}, {0.16f, 0.01f, 0.16f}, kWhite);
   b.Box({-0.13f, 0.2f, -0.1f}, {0.18f, 0.16f, 0.03f}, accent, {-15, 0, 0});
@@ -302,7 +299,7 @@ ShapeBuilder RingBox(glm::vec3 accent) {
 }
 
 ShapeBuilder GemCase(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Box({0, 0.04f, 0}, {0.5f, 0.08f, 0.28f}, kWhite);
   b.Box({0, 0.082f, 0}, {0.46f, 0.006f, 0.24f}, accent);
   const glm::vec3 gems[] = {kGem, kPink, kGreen, kRed, kPurple};
@@ -316,7 +313,7 @@ ShapeBuilder GemCase(glm::vec3 accent) {
 }
 
 ShapeBuilder WristWatch(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   auto watch = [&](float x, glm::vec3 strap) {
     b.Box({x, 0.1f, -0.02f}, {0.12f, 0.2f, 0.12f}, kCream);  // the little pillow
     b.Torus({x, 0.14f, -0.02f}, 0.075f, 0.022f, strap, {90, 0, 0});
@@ -331,7 +328,7 @@ ShapeBuilder WristWatch(glm::vec3 accent) {
 }
 
 ShapeBuilder AlarmClock(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Cylinder({0, 0.18f, 0}, 0.14f, 0.1f, accent, {90, 0, 0});
   b.Cylinder({0, 0.18f, 0.051f}, 0.115f, 0.005f, kWhite, {90, 0, 0});
   b.Box({0, 0.21f, 0.056f}, {0.012f, 0.07f, 0.004f}, kDark);
@@ -344,7 +341,7 @@ ShapeBuilder AlarmClock(glm::vec3 accent) {
 }
 
 ShapeBuilder FoldedShirts(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   const glm::vec3 colors[] = {accent, kWhite, kTeal, kYellow};
   for (int i = 0; i < 4; ++i) {
     const float y = 0.035f + 0.07f * static_cast<float>(i);
@@ -355,7 +352,7 @@ ShapeBuilder FoldedShirts(glm::vec3 accent) {
 }
 
 ShapeBuilder FoldedPants(glm::vec3) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   const glm::vec3 colors[] = {kDenim, kNavy, kTan, kDenim};
   for (int i = 0; i < 4; ++i) {
     const float y = 0.035f + 0.07f * static_cast<float>(i);
@@ -366,7 +363,7 @@ ShapeBuilder FoldedPants(glm::vec3) {
 }
 
 ShapeBuilder GiftBox(glm::vec3 accent) {
-  ShapeBuilder b;
+  ShapeBuilder b(Detail::Low);
   b.Box({0, 0.14f, 0}, {0.3f, 0.28f, 0.26f}, accent);
   b.Box({0, 0.14f, 0}, {0.06f, 0.285f, 0.265f}, kYellow);
   b.Box({0, 0.14f, 0}, {0.305f, 0.285f, 0.06f}, kYellow);
@@ -401,7 +398,7 @@ std::vector<tr::MeshPtr>& AllProductList() {
 void StockItem(ShapeBuilder& b, const std::string& label, glm::vec3 accent, Dice& d, glm::vec3 at, float yaw) {
   const glm::vec3 mixes[] = {accent, Lighter(accent, 0.45f), kWhite, kYellow, kTeal, kRed, kBlue};
   const glm::mat4 place = ShapeBuilder::Place(at, {0, yaw, 0});
-  ShapeBuilder s;
+  ShapeBuilder s(Detail::Low);
   if (label == "BOOK") {
     float x = -0.22f;
     while (x < 0.2f) {
@@ -702,13 +699,14 @@ tr::MeshPtr Shelf(float length, float width, float height, glm::vec3 accent, con
     }
     // Decorative stock on the middle and top steps, both sides.
     Dice d(static_cast<std::uint32_t>(seed) + 17u);
-    const int slots = std::max(1, static_cast<int>((length - 0.4f) / 0.55f));
+    constexpr float kStockStep = 0.66f;
+    const int slots = std::max(1, static_cast<int>((length - 0.4f) / kStockStep));
     for (float side : {-1.0f, 1.0f})
       for (int i = 0; i < slots; ++i) {
-        const float z = -length * 0.5f + 0.2f + 0.55f * (static_cast<float>(i) + 0.5f);
+        const float z = -length * 0.5f + 0.2f + kStockStep * (static_cast<float>(i) + 0.5f);
         const float yaw = side > 0 ? 90.0f : -90.0f;
         StockItem(b, firstLabel, accent, d, {side * (midW * 0.5f + topW * 0.5f) * 0.5f, midTop, z}, yaw);
-        if (i % 2 == 0)
+        if (i % 3 == 0)
           StockItem(b, firstLabel, accent, d, {side * (topW * 0.5f + 0.03f) * 0.5f + side * 0.02f, topTop, z + 0.2f},
                     yaw);
       }
@@ -796,14 +794,15 @@ tr::MeshPtr SpotMarker() {
 tr::MeshPtr Coin() {
   return Cached("coin", [] {
     ShapeBuilder b;
-    b.Cylinder({0, 0, 0}, 0.32f, 0.07f, kGold, {90, 0, 0});
-    b.Torus({0, 0, 0}, 0.3f, 0.04f, kDarkGold, {90, 0, 0});
+    b.Cylinder({0, 0, 0}, 0.32f, 0.07f, kDarkGold, {90, 0, 0});
+    b.Cylinder({0, 0, 0}, 0.28f, 0.08f, kGold, {90, 0, 0});
     b.Cylinder({0, 0, 0}, 0.2f, 0.09f, Lighter(kGold, 0.25f), {90, 0, 0});
-    for (float z : {-1.0f, 1.0f})
+    // A five-rayed star struck on both faces.
+    for (float z : {-0.047f, 0.047f})
       for (int i = 0; i < 5; ++i) {
         const float a = static_cast<float>(i) * 72.0f;
-        b.Cone({std::sin(glm::radians(a)) * 0.08f, std::cos(glm::radians(a)) * 0.08f, z * 0.05f}, 0.05f, 0.16f,
-               kDarkGold, {z * 90.0f, 0, -a});
+        const float r = glm::radians(a);
+        b.Box({-std::sin(r) * 0.06f, std::cos(r) * 0.06f, z}, {0.05f, 0.13f, 0.012f}, kDarkGold, {0, 0, a});
       }
     return b.Build("Coin");
   });
@@ -819,6 +818,18 @@ tr::MeshPtr Plant() {
     b.Sphere({-0.14f, 1.0f, -0.08f}, {0.38f, 0.42f, 0.38f}, kDarkGreen);
     b.Sphere({0.0f, 1.18f, 0.0f}, {0.3f, 0.34f, 0.3f}, kGreen);
     return b.Build("Plant");
+  });
+}
+
+tr::MeshPtr Sweeper() {
+  return Cached("sweeper", [] {
+    ShapeBuilder b;
+    b.Cylinder({0, 0.1f, 0}, 0.35f, 0.16f, kLightGrey);
+    b.Cylinder({0, 0.19f, 0}, 0.3f, 0.04f, kTeal);
+    b.Box({0, 0.22f, 0.12f}, {0.24f, 0.03f, 0.06f}, kDark);
+    b.Sphere({0.1f, 0.24f, -0.1f}, glm::vec3(0.07f), kGreen);
+    for (float x : {-0.25f, 0.25f}) b.Cylinder({x, 0.05f, 0.2f}, 0.08f, 0.02f, kGrey);
+    return b.Build("Sweeper");
   });
 }
 

@@ -65,6 +65,8 @@ namespace StoreLooks {
 [[nodiscard]] tr::MeshPtr Coin();
 // Decoration: a potted plant, 0.7 across.
 [[nodiscard]] tr::MeshPtr Plant();
+// A small round floor-sweeping robot, 0.7 across.
+[[nodiscard]] tr::MeshPtr Sweeper();
 // The welcome mat at the entrance, 6 x 2.
 [[nodiscard]] tr::MeshPtr EntranceMat();
 

@@ -46,7 +46,6 @@ struct ShopperLook {
   bool self = false;
   float speed = 6.0f;
   glm::vec4 ringColor{1.0f};
-  float radius = 0.55f;  // the agent's footprint
 };
 // Fills `root` with a shopper: character looks "char1" ... "char12" (only
 // "char12" shown until the PlayerView starts), the trolley with its slot
@@ -56,5 +55,5 @@ PlayerView& BuildShopper(tr::GameObject& root, const ShopperLook& look);
 // A computer shopper: BuildShopper plus its navigation agent and brain.
 // Copies take the ring colours of `tuning.aiRingColors` in turn.
 [[nodiscard]] tr::Template MakeAIShopperTemplate(const StoreTuning& tuning);
-// Names of the trolley's slot layers, in filling order.
+// Slot layers in a trolley, filled bottom first (8, 8, 8 and 6 slots).
 inline constexpr int kTrolleyLayers = 4;

@@ -334,6 +334,14 @@ class StoreBuilder {
       Look(plant, StoreLooks::Plant()).castBlobShadow = true;
       Solid(plant, {0.7f, 1.2f, 0.7f});
     }
+    // A little floor sweeper gliding along the back aisle (decoration: it
+    // blocks no one).
+    tr::GameObject& sweeper = Child(decor, "Sweeper", {0.0f, 0.0f, half.y - 2.2f});
+    Look(sweeper, StoreLooks::Sweeper()).castBlobShadow = true;
+    auto& glide = sweeper.AddComponent<XMove>();
+    glide.minX = -half.x + 3.0f;
+    glide.maxX = half.x - 3.0f;
+    glide.moveDuration = 0.6f;
     // A cheerful banner on the back wall, facing the store.
     tr::GameObject& banner = Child(decor, "SaleBanner", {0.0f, 2.1f, half.y - 0.05f});
     banner.transform().SetLocalScale({3.2f, 2.0f, 1.0f});
@@ -405,7 +413,6 @@ class StoreBuilder {
     look.self = true;
     look.speed = l_.tuning.playerSpeed;
     look.ringColor = l_.tuning.playerRingColor;
-    look.radius = l_.tuning.shopperRadius;
     player_ = &BuildShopper(player, look);
     if (auto* movement = player.GetComponent<PlayerMovement>()) movement->joystick = hud_.joystick;
 

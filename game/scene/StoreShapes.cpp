@@ -19,17 +19,20 @@ std::uint32_t Pack(const glm::vec3& c) {
 
 // Low-poly unit primitives: the store holds many small parts, and these
 // keep the merged meshes light.
-const tr::MeshPtr& UnitSphere() {
-  static const tr::MeshPtr m = tr::Mesh::CreateSphere(0.5f, 16, 10);
-  return m;
+const tr::MeshPtr& UnitSphere(Detail d) {
+  static const tr::MeshPtr normal = tr::Mesh::CreateSphere(0.5f, 14, 9);
+  static const tr::MeshPtr low = tr::Mesh::CreateSphere(0.5f, 7, 4);
+  return d == Detail::Low ? low : normal;
 }
-const tr::MeshPtr& UnitCylinder() {
-  static const tr::MeshPtr m = tr::Mesh::CreateCylinder(0.5f, 1.0f, 18);
-  return m;
+const tr::MeshPtr& UnitCylinder(Detail d) {
+  static const tr::MeshPtr normal = tr::Mesh::CreateCylinder(0.5f, 1.0f, 16);
+  static const tr::MeshPtr low = tr::Mesh::CreateCylinder(0.5f, 1.0f, 7);
+  return d == Detail::Low ? low : normal;
 }
-const tr::MeshPtr& UnitCone() {
-  static const tr::MeshPtr m = tr::Mesh::CreateCone(0.5f, 1.0f, 18);
-  return m;
+const tr::MeshPtr& UnitCone(Detail d) {
+  static const tr::MeshPtr normal = tr::Mesh::CreateCone(0.5f, 1.0f, 16);
+  static const tr::MeshPtr low = tr::Mesh::CreateCone(0.5f, 1.0f, 6);
+  return d == Detail::Low ? low : normal;
 }
 
 }  // namespace
@@ -103,23 +106,25 @@ ShapeBuilder& ShapeBuilder::Box(glm::vec3 center, glm::vec3 size, glm::vec3 colo
 }
 
 ShapeBuilder& ShapeBuilder::Sphere(glm::vec3 center, glm::vec3 size, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitSphere(), Place(center, euler, size), color);
+  return Part(UnitSphere(detail_), Place(center, euler, size), color);
 }
 
 ShapeBuilder& ShapeBuilder::Cylinder(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitCylinder(), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
+  return Part(UnitCylinder(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
 }
 
 ShapeBuilder& ShapeBuilder::Capsule(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  return Part(tr::Mesh::CreateCapsule(radius, height, 16, 5), Place(center, euler), color);
+  const bool low = detail_ == Detail::Low;
+  return Part(tr::Mesh::CreateCapsule(radius, height, low ? 8 : 13, low ? 2 : 4), Place(center, euler), color);
 }
 
 ShapeBuilder& ShapeBuilder::Cone(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitCone(), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
+  return Part(UnitCone(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
 }
 
 ShapeBuilder& ShapeBuilder::Torus(glm::vec3 center, float radius, float tube, glm::vec3 color, glm::vec3 euler) {
-  return Part(tr::Mesh::CreateTorus(radius, tube, 24, 10), Place(center, euler), color);
+  const bool low = detail_ == Detail::Low;
+  return Part(tr::Mesh::CreateTorus(radius, tube, low ? 10 : 20, low ? 4 : 8), Place(center, euler), color);
 }
 
 ShapeBuilder& ShapeBuilder::Append(const ShapeBuilder& other, const glm::mat4& transform) {

@@ -36,11 +36,17 @@ class StorePalette {
   std::vector<std::uint32_t> colors_;
 };
 
+// How finely round primitives are divided: Low for the many small things
+// (products, stock, coins), Normal for what is seen up close.
+enum class Detail { Normal, Low };
+
 // Collects coloured primitives and merges them into one palette mesh.
 // Positions and sizes are in the mesh's own units; angles in degrees
 // (applied z, then x, then y, like Transform::Euler).
 class ShapeBuilder {
  public:
+  explicit ShapeBuilder(Detail detail = Detail::Normal) : detail_(detail) {}
+
   ShapeBuilder& Box(glm::vec3 center, glm::vec3 size, glm::vec3 color, glm::vec3 euler = glm::vec3(0.0f));
   // An ellipsoid of the given full size.
   ShapeBuilder& Sphere(glm::vec3 center, glm::vec3 size, glm::vec3 color, glm::vec3 euler = glm::vec3(0.0f));
@@ -72,6 +78,7 @@ class ShapeBuilder {
     glm::vec3 color;
   };
   std::vector<PartData> parts_;
+  Detail detail_;
 };
 
 // Colours from 0..255 components.

@@ -144,7 +144,6 @@ tr::Template MakeAIShopperTemplate(const StoreTuning& tuning) {
   return {"AIPlayer", [tuning, next](tr::GameObject& root) {
             ShopperLook look;
             look.speed = tuning.aiSpeed;
-            look.radius = tuning.shopperRadius;
             if (!tuning.aiRingColors.empty()) look.ringColor = tuning.aiRingColors[(*next)++ % tuning.aiRingColors.size()];
             PlayerView& view = BuildShopper(root, look);
             auto& agent = root.AddComponent<tr::NavMeshAgent>();

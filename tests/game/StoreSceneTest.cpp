@@ -251,6 +251,10 @@ TEST_F(StoreSceneTest, TheShopperPicksProductsAndCoinsAndChecksOutWhereTheyStand
   world.Frames(2);
   EXPECT_GE(player.trollyFill, 1) << "a product on the shelf's edge is within reach";
   EXPECT_EQ(player.pickedItems.size(), static_cast<std::size_t>(player.trollyFill));
+  int shown = 0;
+  for (const auto& layer : player.trollyItemLayers)
+    for (const auto& slot : layer->items) shown += slot->activeSelf();
+  EXPECT_EQ(shown, player.trollyFill) << "every product in the trolley shows in a slot";
 
   // On a coin spot.
   const tr::Transform& spot = *game().coinSpawnPoints.front();
