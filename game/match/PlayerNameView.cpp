@@ -53,7 +53,8 @@ void BuildNameTag(tr::GameObject& root) {
   label.transform().SetLocalPosition(glm::vec3(0.0f, 2.4f, 0.0f));
   auto& text = label.AddComponent<tr::TextMesh>();
   text.characterSize = 0.45f;
-  text.color = glm::vec4(1.0f);
+  // Dark on the light floor most tags are seen against.
+  text.color = glm::vec4(0.1f, 0.12f, 0.28f, 1.0f);
   text.anchor = tr::TextAnchor::LowerCenter;
   text.faceCamera = true;
   root.AddComponent<PlayerNameView>().playerName = &text;
