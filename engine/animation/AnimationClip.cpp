@@ -68,7 +68,7 @@ AnimationClip::Builder& AnimationClip::Builder::Event(float time, std::string fu
   return *this;
 }
 
-ClipPtr AnimationClip::Builder::Build() {
+AnimationClipPtr AnimationClip::Builder::Build() {
   auto clip = std::make_shared<AnimationClip>(clip_);
   float length = 0.0f;
   for (const auto& c : clip->curves_) length = std::max(length, c.keys.back().time);

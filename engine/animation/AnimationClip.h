@@ -72,7 +72,7 @@ class AnimationClip {
   std::vector<AnimationEvent> events_;
 };
 
-using ClipPtr = std::shared_ptr<const AnimationClip>;
+using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
 
 class AnimationClip::Builder {
  public:
@@ -86,7 +86,7 @@ class AnimationClip::Builder {
                  Interpolation interpolation = Interpolation::Linear);
   Builder& Event(float time, std::string function);
 
-  [[nodiscard]] ClipPtr Build();
+  [[nodiscard]] AnimationClipPtr Build();
 
  private:
   AnimationClip clip_;

@@ -28,7 +28,7 @@ AnimatorController::Builder& AnimatorController::Builder::Trigger(std::string na
   return *this;
 }
 
-AnimatorController::Builder& AnimatorController::Builder::State(std::string name, ClipPtr clip, float speed) {
+AnimatorController::Builder& AnimatorController::Builder::State(std::string name, AnimationClipPtr clip, float speed) {
   controller_.states_.push_back(AnimatorController::State{std::move(name), std::move(clip), std::max(speed, 0.0f)});
   return *this;
 }

@@ -58,7 +58,7 @@ class AnimatorController {
   };
   struct State {
     std::string name;
-    ClipPtr clip;  // may be empty: the state holds the pose and counts time
+    AnimationClipPtr clip;  // may be empty: the state holds the pose and counts time
     float speed = 1.0f;
   };
 
@@ -89,7 +89,7 @@ class AnimatorController::Builder {
   Builder& Bool(std::string name, bool initial = false);
   Builder& Trigger(std::string name);
   // speed multiplies the clip's playback rate. [>= 0]
-  Builder& State(std::string name, ClipPtr clip, float speed = 1.0f);
+  Builder& State(std::string name, AnimationClipPtr clip, float speed = 1.0f);
   // The state an animator starts in; the first state unless set.
   Builder& DefaultState(std::string name);
 

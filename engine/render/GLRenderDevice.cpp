@@ -163,19 +163,6 @@ struct GLRenderDevice::Impl {
   std::span<const InstanceData> frameInstances;
   GLRenderDevice::InstancePath instancePath = GLRenderDevice::InstancePath::Auto;
   bool software = false;
-  // Triangles submitted since the last flush. A software rasteriser starts
-  // drawing only when flushed; flushing after a large batch lets its worker
-  // threads draw while this thread submits the rest.
-  long long unflushed = 0;
-  static constexpr long long kFlushTriangles = 4000;
-  void Submitted(long long triangles) {
-    if (!software) return;
-    unflushed += triangles;
-    if (unflushed >= kFlushTriangles) {
-      glFlush();
-      unflushed = 0;
-    }
-  }
   GLsizeiptr canvasVCapacity = 0, canvasICapacity = 0;
 
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -261,11 +248,13 @@ struct GLRenderDevice::Impl {
     }
   }
   void BindTexture(int unit, GLuint id) {
-    if (st.textures[static_cast<std::size_t>(unit)] == id) return;
+    // The unit is made active even when the texture is already bound there:
+    // uploads that follow go to the active unit's texture.
     if (st.activeUnit != unit) {
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
       st.activeUnit = unit;
     }
+    if (st.textures[static_cast<std::size_t>(unit)] == id) return;
     glBindTexture(GL_TEXTURE_2D, id);
     st.textures[static_cast<std::size_t>(unit)] = id;
   }
@@ -609,7 +598,6 @@ struct GLRenderDevice::Impl {
     const glm::vec4& tint = frameInstances[first].tint;
     glVertexAttrib4f(kLocTint, tint.r, tint.g, tint.b, tint.a);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(written), GL_UNSIGNED_INT, nullptr);
-    Submitted(static_cast<long long>(written / 3));
   }
 
   // The model-matrix inputs read the identity as constant attributes
@@ -900,7 +888,6 @@ void GLRenderDevice::DrawMesh(const Mesh& mesh, const Material& material, std::u
   glVertexAttribPointer(kLocTint, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
   glDrawElementsInstanced(GL_TRIANGLES, s->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instanceCount));
-  d.Submitted(static_cast<long long>(s->indexCount / 3) * instanceCount);
 }
 
 void GLRenderDevice::DrawWorldVertices(const Material& material, std::uint32_t firstVertex, std::uint32_t vertexCount) {
