@@ -12,6 +12,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/match/AIPlayerView.h"
+#include "game/match/GenerateRandomUserName.h"
 #include "game/match/PlayerMovement.h"
 #include "game/match/PlayerPickerView.h"
 #include "game/match/PlayerView.h"
@@ -155,5 +156,6 @@ tr::Template MakeAIShopperTemplate(const StoreTuning& tuning) {
             auto& brain = root.AddComponent<AIPlayerView>();
             brain.playerView = view;
             brain.agent = agent;
+            root.AddComponent<GenerateRandomUserName>();
           }};
 }
