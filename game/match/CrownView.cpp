@@ -16,7 +16,7 @@ void CrownView::LateUpdate() {
 
 namespace {
 
-constexpr float kHeight = 3.2f;  // above the target: over a shopper's head
+constexpr float kHeight = 2.7f;  // above the target: over a shopper's head
 constexpr float kBandRadius = 0.42f;
 constexpr float kBandHeight = 0.26f;
 constexpr int kPoints = 5;
@@ -34,6 +34,7 @@ void BuildCrown(tr::GameObject& root) {
   root.AddComponent<CrownView>();
   tr::GameObject& visual = tr::CreateGameObject("Visual", &root.transform());
   visual.transform().SetLocalPosition(glm::vec3(0.0f, kHeight, 0.0f));
+  visual.transform().SetLocalScale(glm::vec3(0.75f));
   tr::Transform& v = visual.transform();
 
   const tr::MaterialPtr gold = tr::Material::Create("Lit", glm::vec4(1.0f, 0.78f, 0.12f, 1.0f));

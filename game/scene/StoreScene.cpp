@@ -147,6 +147,7 @@ class StoreBuilder {
     BuildCamera();
     BuildServices();
     Wire();
+    BuildStoreScreens(scene_, parts_);
     for (const StoreSceneExtension& extend : Extensions()) extend(scene_, parts_);
   }
 

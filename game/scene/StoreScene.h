@@ -51,6 +51,9 @@ struct StoreSceneParts {
   tr::Ref<PlayerView> player;
 };
 using StoreSceneExtension = std::function<void(tr::Scene&, const StoreSceneParts&)>;
+// The screens of the store (in StoreScreens.cpp): the page canvas with the
+// menu page, the loading curtain and the dialog; built with every load.
+void BuildStoreScreens(tr::Scene& scene, const StoreSceneParts& parts);
 // Runs `extension` inside every later build of the store, after its own
 // objects, in the order added (their components then wake with the store's).
 void AddStoreSceneExtension(StoreSceneExtension extension);

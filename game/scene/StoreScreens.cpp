@@ -1,0 +1,12 @@
+// The store's screens: the page manager with its four pages (the menu on
+// screen when the scene starts), the curtain of scene loads and the dialog.
+#include "game/game_flow/FlowTemplates.h"
+#include "game/scene/StoreScene.h"
+#include "game/screens/PageTemplates.h"
+
+void BuildStoreScreens(tr::Scene& /*scene*/, const StoreSceneParts& /*parts*/) {
+  // Page templates are builder functions: making them once per process
+  // keeps reloads cheap and the template names stable.
+  static const PageTemplates pages = MakePageTemplates();
+  FlowTemplates::BuildFlow(pages);
+}
