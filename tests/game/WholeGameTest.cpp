@@ -1,0 +1,203 @@
+// The whole game on the real store scene, driven like a player: the menu,
+// Play, the match, game over, replay, revive, the back key and the exit
+// dialog. Fixed frame time, seeded random numbers, fake analytics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/input/Input.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "game/game_flow/GameManager.h"
+#include "game/game_flow/GlobalData.h"
+#include "game/game_flow/UI.h"
+#include "game/game_flow/Navigation.h"
+#include "game/match/GameController.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerScoreInfoView.h"
+#include "game/match/PlayerView.h"
+#include "game/match/ScoreManager.h"
+#include "game/scene/StoreScene.h"
+#include "game/screens/PopUp.h"
+#include "game/screens/UIGameOver.h"
+#include "game/services/AnalyticsService.h"
+#include "game/services/SoundManager.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+using namespace tr;
+
+class WholeGameTest : public ::testing::Test {
+ protected:
+  WholeGameTest() {
+    GlobalData::ResetAll();
+    ScoreManager::score = 0.0;
+    auto social = std::make_unique<FakeSocialEvents>();
+    social->initialized = true;
+    AnalyticsService::Install(std::move(social), std::make_unique<FakeAnalytics>());
+    world.engine().AddSystem(ui);
+    world.engine().AddSystem(physics);
+    world.engine().AddSystem(navigation);
+    world.engine().AddSystem(animation);
+    std::string error;
+    EXPECT_TRUE(PrepareStoreScene(std::string(TR_SOURCE_DIR) + "/assets/store.json", error)) << error;
+    RegisterScenes(world.scene());
+    world.scene().sceneLoaded.Add([this](int) { ++loads; });
+    world.scene().LoadSceneImmediate(0);
+    loads = 0;
+    world.Frame();
+  }
+  ~WholeGameTest() override {
+    AnalyticsService::Uninstall();
+    GlobalData::ResetAll();
+  }
+
+  std::string Page() const {
+    return UI::Instance && UI::Instance->currentActivePage ? UI::Instance->currentActivePage->name() : "";
+  }
+  bool Click(const std::string& name) {
+    glm::vec2 c;
+    ui.RebuildLayout();
+    if (!ui.FindButton(name, c)) return false;
+    Input::PushPointerMove(c);
+    Input::PushPointerDown(c);
+    Input::PushPointerUp(c);
+    world.Frames(2);
+    return true;
+  }
+  void Key(const std::string& name) {
+    Input::PushKeyDown(name);
+    Input::PushKeyUp(name);
+    world.Frames(2);
+  }
+  long Sent(const std::string& event) const {
+    const auto& a = AnalyticsService::analyticsSent();
+    return std::count(a.begin(), a.end(), event);
+  }
+  void PlayToTheEnd() {
+    ASSERT_TRUE(Click("Play"));
+    world.Seconds(2.0);
+    ASSERT_EQ(Page(), "GamePlayPage");
+    world.Seconds(121.0);
+  }
+
+  test::TestWorld world{7};
+  UISystem ui;
+  PhysicsSystem physics;
+  NavigationSystem navigation;
+  AnimationSystem animation;
+  int loads = 0;
+};
+
+TEST_F(WholeGameTest, StartsOnTheMenuWithItsMusicAndNoPhaseFlag) {
+  EXPECT_EQ(Page(), "MenuPage");
+  ASSERT_TRUE(SoundManager::Instance);
+  EXPECT_TRUE(SoundManager::Instance->menuBG->isPlaying());
+  EXPECT_FALSE(GlobalData::isInGamePlay || GlobalData::isGameOver || GlobalData::isToMove);
+  EXPECT_EQ(ScoreManager::score, 0.0);
+  EXPECT_EQ(Sent("menu_scene"), 1);
+  world.Seconds(3.0);
+  EXPECT_EQ(GameController::Current()->seconds, 120.0f);  // no clock on the menu
+}
+
+TEST_F(WholeGameTest, PlayWaitsForTheMenuExitThenTheClockRuns) {
+  ASSERT_TRUE(Click("Play"));
+  EXPECT_TRUE(GlobalData::isToMove);
+  EXPECT_FALSE(GlobalData::isInGamePlay);  // the exit animation plays first
+  EXPECT_EQ(Page(), "MenuPage");
+  EXPECT_EQ(GameController::Current()->seconds, 120.0f);
+  EXPECT_EQ(PlayerController::Current()->players.size(), 6u);
+  world.Seconds(2.0);
+  EXPECT_EQ(Page(), "GamePlayPage");
+  EXPECT_TRUE(GlobalData::isInGamePlay);
+  EXPECT_LT(GameController::Current()->seconds, 120.0f);
+  EXPECT_TRUE(SoundManager::Instance->gameplayBG->isPlaying());
+  EXPECT_EQ(Sent("game_play_scene"), 1);
+}
+
+TEST_F(WholeGameTest, TheMatchEndsOnceWithEveryShopperRankedAndReplayGoesBackToTheMenu) {
+  PlayToTheEnd();
+  EXPECT_TRUE(GlobalData::isGameOver);
+  EXPECT_FALSE(GlobalData::isInGamePlay || GlobalData::isToMove);
+  EXPECT_EQ(Page(), "GameOverPage");
+  EXPECT_EQ(Sent("game_over_scene"), 1);
+  std::vector<PlayerScoreInfoView*> rows;
+  world.scene().FindObjectsOfType(rows);
+  ASSERT_EQ(rows.size(), 6u);
+  const char* places[] = {"1st", "2nd", "3rd", "4th", "5th", "6th"};
+  const auto& players = PlayerController::Current()->players;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]->index->text, places[i]);
+    const bool self = players[i]->self;
+    EXPECT_EQ(rows[i]->bg->color, self ? UIGameOver::Instance->yourScoreBg : UIGameOver::Instance->otherScoreBg);
+  }
+  // Play is not on this page; Replay reloads into the menu.
+  EXPECT_FALSE(Click("Play"));
+  ASSERT_TRUE(Click("Replay"));
+  world.Seconds(2.0);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(Page(), "MenuPage");
+  EXPECT_FALSE(GlobalData::isGameOver);
+  EXPECT_EQ(ScoreManager::score, 0.0);
+}
+
+TEST_F(WholeGameTest, TwoHomeTapsLoadOnce) {
+  PlayToTheEnd();
+  ASSERT_TRUE(Click("Home"));
+  Click("Home");
+  world.Seconds(2.0);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(Page(), "MenuPage");
+}
+
+TEST_F(WholeGameTest, ARevivedMatchStartsAtOnceAndKeepsTheScoreOnEveryLaterLoad) {
+  PlayToTheEnd();
+  ScoreManager::score = 57.3;
+  GameManager::DoRevive();
+  world.Seconds(2.0);
+  EXPECT_EQ(Sent("revival_scene"), 1);
+  EXPECT_TRUE(GlobalData::isReviveTaken);
+  EXPECT_TRUE(GlobalData::isToMove);
+  EXPECT_EQ(Page(), "GamePlayPage");
+  EXPECT_EQ(ScoreManager::score, 57.3);
+  EXPECT_EQ(PlayerController::Current()->players.size(), 6u);
+  GameManager::DoReplay();
+  world.Seconds(2.0);
+  EXPECT_EQ(Page(), "GamePlayPage");
+  EXPECT_EQ(ScoreManager::score, 57.3);
+}
+
+TEST_F(WholeGameTest, BackOnTheMenuAsksToExitAndYesQuits) {
+  Key("Escape");
+  world.Seconds(0.5);
+  ASSERT_TRUE(PopUp::Instance);
+  EXPECT_TRUE(PopUp::Instance->IsOpen());
+  EXPECT_EQ(PopUp::Instance->details->text, "ARE YOU SURE YOU WANT TO EXIT??");
+  Key("Escape");  // closes it again
+  world.Seconds(0.5);
+  EXPECT_FALSE(PopUp::Instance->IsOpen());
+  EXPECT_FALSE(world.engine().quitRequested());
+  Key("Escape");
+  world.Seconds(0.5);
+  ASSERT_TRUE(Click("Submit"));
+  world.Seconds(0.5);
+  EXPECT_TRUE(world.engine().quitRequested());
+}
+
+TEST_F(WholeGameTest, BackDuringAMatchChangesNothing) {
+  ASSERT_TRUE(Click("Play"));
+  world.Seconds(2.0);
+  const float before = GameController::Current()->seconds;
+  Key("Escape");
+  world.Seconds(0.5);
+  EXPECT_TRUE(GlobalData::isInGamePlay);
+  EXPECT_EQ(Page(), "GamePlayPage");
+  EXPECT_FALSE(PopUp::Instance->IsOpen());
+  EXPECT_LT(GameController::Current()->seconds, before);
+}
+
+}  // namespace
