@@ -7,9 +7,11 @@
 #include "game/game_flow/GameManager.h"
 #include "game/game_flow/GlobalData.h"
 #include "game/game_flow/Navigation.h"
+#include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerView.h"
 #include "game/match/ScoreManager.h"
+#include "game/screens/UIButton.h"
 #include "game/utilities/CMath.h"
 
 namespace app {
@@ -22,7 +24,15 @@ constexpr double kGameOverSeconds = 1.5;
 constexpr double kMenuTimeout = 10.0;
 constexpr double kMatchTimeout = 600.0;
 
+// The menu has been on screen for a moment (a person looks before pressing
+// Play; the scene's components have all started by then).
+constexpr double kMenuPause = 0.5;
+
 bool NavigationBusy() { return Navigation::Instance && Navigation::Instance->IsLoading(); }
+bool MenuOnScreen() {
+  UI* ui = UI::Instance.get();
+  return ui != nullptr && !ui->isLoading && ui->currentActivePage && ui->currentActivePage->name() == "MenuPage";
+}
 }  // namespace
 
 MatchRunner::MatchRunner(int matches, std::function<void()> onLastGameOver)
@@ -46,10 +56,11 @@ bool MatchRunner::BeforeFrame(double frameSeconds) {
   timer_ += frameSeconds;
   switch (phase_) {
     case Phase::WaitForMenu:
-      // A freshly loaded scene sits on the menu with no phase flag set.
-      if (GameManager::Instance && !NavigationBusy() && !GlobalData::isInGamePlay && !GlobalData::isGameOver &&
-          !GlobalData::isToMove) {
-        GameManager::DoPlay(true);
+      // A freshly loaded scene sits on the menu with no phase flag set; the
+      // runner presses Play as a person would.
+      if (timer_ >= kMenuPause && MenuOnScreen() && !NavigationBusy() && !GlobalData::isInGamePlay &&
+          !GlobalData::isGameOver && !GlobalData::isToMove) {
+        UIButton::Play();
         phase_ = Phase::Playing;
         timer_ = 0.0;
       } else if (GlobalData::isToMove) {
@@ -73,7 +84,6 @@ bool MatchRunner::BeforeFrame(double frameSeconds) {
         ++played_;
         const std::string table = RankingTable(played_, matches_);
         std::fwrite(table.data(), 1, table.size(), stdout);
-        std::printf("Best score: %d\n\n", ScoreManager::GetBestScore());
         std::fflush(stdout);
         phase_ = Phase::ShowingGameOver;
         timer_ = 0.0;
@@ -81,6 +91,9 @@ bool MatchRunner::BeforeFrame(double frameSeconds) {
       return true;
     case Phase::ShowingGameOver:
       if (timer_ < kGameOverSeconds) return true;
+      // The game-over page has stored a new best score by now.
+      std::printf("Best score: %d\n\n", ScoreManager::GetBestScore());
+      std::fflush(stdout);
       if (played_ >= matches_) {
         if (onLastGameOver_) onLastGameOver_();
         phase_ = Phase::Done;
