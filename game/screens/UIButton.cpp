@@ -1,0 +1,158 @@
+#include "game/screens/UIButton.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/InputField.h"
+#include "game/economy/StoreManager.h"
+#include "game/game_flow/GameManager.h"
+#include "game/game_flow/GlobalData.h"
+#include "game/game_flow/Navigation.h"
+#include "game/game_flow/UI.h"
+#include "game/match/PlayerController.h"
+#include "game/screens/ScreenStyle.h"
+#include "game/screens/UIGameOver.h"
+#include "game/screens/UIMenu.h"
+#include "game/screens/UISound.h"
+#include "game/services/AnalyticsService.h"
+#include "game/services/SoundManager.h"
+
+namespace {
+
+void Report(const char* event) { AnalyticsService::Report(event); }
+
+void PlaySlot(tr::Ref<tr::AudioSource> SoundManager::*slot) {
+  if (SoundManager* sound = SoundManager::Instance.get()) sound->PlaySound(sound->*slot);
+}
+
+void ReloadToMenu() {
+  if (Navigation* nav = Navigation::Instance.get())
+    nav->LoadScene(0, true);
+  else if (tr::Scene::HasCurrent())
+    tr::Scene::Current().LoadScene(0);
+}
+
+void OpenPage(const std::string& url) {
+  if (!url.empty()) tr::Application::OpenURL(url);
+}
+
+}  // namespace
+
+void UIButton::PlayButtonSound() { PlaySlot(&SoundManager::button); }
+
+void UIButton::Play() {
+  // isToMove covers the menu's exit animation: the match has started but
+  // is not running yet, and a second start would spawn a second crowd.
+  if (GlobalData::isInGamePlay || GlobalData::isGameOver || GlobalData::isToMove) return;
+  if (const UI* ui = UI::Instance.get(); ui != nullptr && ui->IsCurrentPage(ui->purchasePrefab)) return;
+  PlayButtonSound();
+  GameManager::DoPlay(true);
+}
+
+void UIButton::Replay() {
+  PlayButtonSound();
+  GameManager::DoReplay();
+}
+
+void UIButton::Home() {
+  PlayButtonSound();
+  ReloadToMenu();
+}
+
+void UIButton::NextLevel() {
+  PlayButtonSound();
+  Home();
+}
+
+void UIButton::Back() {
+  PlayButtonSound();
+  if (Navigation* nav = Navigation::Instance.get()) nav->Back();
+}
+
+void UIButton::Purchase() {
+  GlobalData::isInPurchasePage = true;
+  PlayButtonSound();
+  if (UI* ui = UI::Instance.get()) ui->Show(ui->purchasePrefab, true, true);
+}
+
+void UIButton::PurchasePopUp() {}
+
+void UIButton::WatchAd() {
+  PlayButtonSound();
+  const UIGameOver* gameOver = UIGameOver::Instance.get();
+  if (gameOver != nullptr && gameOver->watchAd) gameOver->watchAd->SetActive(false);
+  Report(gameOver != nullptr ? AnalyticsService::COIN_VIDEO_TAKEN_FROM_GAMEOVER
+                             : AnalyticsService::COIN_VIDEO_OFFERED_FROM_PURCHASE_PAGE);
+}
+
+void UIButton::Skip() {}
+
+void UIButton::FreeGift() {
+  Report(AnalyticsService::FREE_GIFT_TAKEN);
+  StoreManager::GiveProduct(StoreManager::DEFAULT_VIRTUAL_CURENCY, FREE_GIFT_COINS);
+  PlaySlot(&SoundManager::unlock);
+  const UIGameOver* gameOver = UIGameOver::Instance.get();
+  if (gameOver != nullptr && gameOver->freeGift) gameOver->freeGift->SetActive(false);
+}
+
+void UIButton::UnlockItem(bool /*isBall*/) { Report(AnalyticsService::CHARACTER_UNLOCK_OFFER_TAKEN); }
+
+void UIButton::Settings() {
+  if (UIMenu* menu = UIMenu::Instance.get()) menu->OpenSettingsButton();
+  PlayButtonSound();
+}
+
+void UIButton::CloseSettingsButton() {
+  if (UIMenu* menu = UIMenu::Instance.get()) menu->CloseSettingsButton();
+}
+
+void UIButton::ShowHome() {
+  if (UIMenu* menu = UIMenu::Instance.get()) menu->ShowHome();
+}
+
+void UIButton::ToggleSound() {
+  SoundManager* sound = SoundManager::Instance.get();
+  if (sound == nullptr) return;
+  sound->ToggleSound([](bool isSoundOn) {
+    PlayButtonSound();
+    UISound::UpdateSoundIcon(isSoundOn);
+  });
+}
+
+void UIButton::SetName(tr::InputField& inputField) { PlayerController::SetName(inputField.text()); }
+
+void UIButton::Leaderboard() { PlayButtonSound(); }
+
+void UIButton::Achievements() { PlayButtonSound(); }
+
+void UIButton::Share() {
+  Report(AnalyticsService::SHARE_BUTTON_CLICKED);
+  PlayButtonSound();
+}
+
+void UIButton::Rate() {
+  Report(AnalyticsService::RATE_CLICKED);
+  PlayButtonSound();
+  OpenPage(ScreenLinks::StorePage());
+}
+
+void UIButton::Like() {
+  Report(AnalyticsService::FB_LIKE_CLICKED);
+  PlayButtonSound();
+  OpenPage(ScreenLinks::SocialPage());
+}
+
+void UIButton::More() {
+  PlayButtonSound();
+  OpenPage(ScreenLinks::DeveloperPage());
+}
+
+void UIButton::Rank() { PlayButtonSound(); }
+
+void UIButton::OpenFreeGiftPanel() { PlayButtonSound(); }
+
+void UIButton::OpenCharacterGiftPanel() { PlayButtonSound(); }
+
+void UIButton::DeactiveButton(tr::GameObject& g) { g.SetActive(false); }
+
+void UIButton::DisableButton(tr::GameObject& b) { b.SetActive(false); }

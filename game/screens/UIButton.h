@@ -1,0 +1,80 @@
+#pragma once
+// The button actions of every page and panel. Each button calls one of
+// them; most play the button sound and hand over to the part of the game
+// that does the work. UIButton keeps no state, so the actions are static
+// and a page carries one UIButton only to show that its buttons are bound
+// here. Every action reaches other services through their live Instance
+// and does nothing of theirs while they are absent, so a button never
+// fails on a scene without them.
+//
+// Actions whose services the game does not have yet do what they can:
+// Leaderboard and Achievements only play the button sound; Share reports
+// its event and plays the sound; PurchasePopUp and Skip do nothing (no coin
+// panel, no rewarded videos); WatchAd plays the sound, hides the game-over
+// coin offer and reports its event, with no video and so no coins;
+// FreeGift gives its coins without the confirmation pop-up and without
+// recording the offer clock.
+#include "engine/core/Component.h"
+
+namespace tr {
+class GameObject;
+class InputField;
+}  // namespace tr
+
+class UIButton : public tr::Component {
+ public:
+  static constexpr int WATCH_AD_COINS = 50;
+  static constexpr int FREE_GIFT_COINS = 25;
+
+  // Starts a match (GameManager::DoPlay), with the button sound. Ignored
+  // while a match is starting or running, after it has ended, and while
+  // the character shop is on screen.
+  static void Play();
+  // Button sound, then a reload behind the curtain (GameManager::DoReplay).
+  static void Replay();
+  // Button sound, then a reload of the scene behind the curtain: the menu.
+  static void Home();
+  // Button sound, then Home (which plays it again).
+  static void NextLevel();
+  // Button sound, then the back action (Navigation::Back).
+  static void Back();
+  // Opens the character shop page behind the loading panel.
+  static void Purchase();
+  static void PurchasePopUp();
+  static void WatchAd();
+  static void Skip();
+  static void FreeGift();
+  // Reports "character_unlocked"; `isBall` is not used.
+  static void UnlockItem(bool isBall);
+  // The menu's settings panel at once (UIMenu::OpenSettingsButton), then
+  // the button sound.
+  static void Settings();
+  // The menu's main buttons back at once (UIMenu::CloseSettingsButton).
+  static void CloseSettingsButton();
+  // The menu's home section slides in (UIMenu::ShowHome).
+  static void ShowHome();
+  // Flips the sound setting; the click is heard when sound comes on, and
+  // the sound icon follows.
+  static void ToggleSound();
+  // Stores the field's text as the player's name; a text that is not a
+  // valid name is refused and left unstored.
+  static void SetName(tr::InputField& inputField);
+  static void Leaderboard();
+  static void Achievements();
+  // Reports "share_button_clicked", button sound.
+  static void Share();
+  // Report ("rate_clicked", "fb_like_clicked"), button sound, and open the
+  // game's store page, the maker's social page or developer page in the
+  // browser.
+  static void Rate();
+  static void Like();
+  static void More();
+  // Button sound only.
+  static void Rank();
+  static void OpenFreeGiftPanel();
+  static void OpenCharacterGiftPanel();
+  static void PlayButtonSound();
+  // Deactivate the given object.
+  static void DeactiveButton(tr::GameObject& g);
+  static void DisableButton(tr::GameObject& b);
+};

@@ -1,0 +1,102 @@
+#include "game/screens/UIGameOver.h"
+
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/economy/StoreManager.h"
+#include "game/game_flow/GlobalData.h"
+#include "game/game_flow/UI.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerScoreInfoView.h"
+#include "game/match/PlayerView.h"
+#include "game/match/ScoreManager.h"
+#include "game/screens/UIGameOverScore.h"
+#include "game/screens/UIGamePlayCurrency.h"
+#include "game/services/SoundManager.h"
+#include "game/utilities/InstanceRegistry.h"
+
+namespace {
+
+void PlaySlot(tr::Ref<tr::AudioSource> SoundManager::*slot) {
+  if (SoundManager* sound = SoundManager::Instance.get()) sound->PlaySound(sound->*slot);
+}
+
+// Where the win effect bursts: in the 3D scene, in front of the camera and
+// a little above the middle of the view, so it shows around the page.
+constexpr float kEffectDistance = 7.0f;
+constexpr float kEffectHeight = 1.5f;
+
+}  // namespace
+
+void UIGameOver::Awake() {
+  RegisterInstance(Instance, *this);
+  OnMessage("OnUIDisabling", [this](const tr::MessageArg& arg) { OnUIDisabling(UIPage::Callback(arg)); });
+  // The page's intro animation calls it as the score lands.
+  OnMessage("WinParticle", [this](const tr::MessageArg&) { WinParticle(); });
+}
+
+void UIGameOver::Start() {
+  if (winParticle) winParticle->SetActive(false);
+  PlaySlot(&SoundManager::gameOver);
+  UIGamePlayCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
+  BuildRankingList();
+  if (playerScoreInfoPrefabTransform) playerScoreInfoPrefabTransform->gameObject().SetActive(true);
+  ShowGameOverMenu();
+}
+
+void UIGameOver::BuildRankingList() {
+  const tr::Ref<PlayerController> players = PlayerController::Current();
+  if (!players || !playerScoreInfoPrefab.valid() || !playerScoreInfoPrefabTransform) return;
+  tr::Transform& list = *playerScoreInfoPrefabTransform;
+  int place = 1;
+  for (const tr::Ref<PlayerView>& shopper : players->players) {
+    if (!shopper) continue;
+    tr::GameObject& row = tr::Instantiate(playerScoreInfoPrefab, &list);
+    row.transform().SetLocalScale(glm::vec3(1.0f));
+    row.transform().SetLocalRotation(glm::identity<glm::quat>());
+    // The engine has no layout groups: rows are stacked from the top of the
+    // list by hand.
+    if (auto* rect = row.GetComponent<tr::RectTransform>())
+      rect->SetAnchoredPosition({0.0f, -static_cast<float>(place - 1) * rowSpacing});
+    else
+      row.transform().SetLocalPosition(glm::vec3(0.0f));
+    row.SetActive(true);
+    if (auto* view = row.GetComponent<PlayerScoreInfoView>())
+      view->Fill(place, *shopper, shopper->self ? yourScoreBg : otherScoreBg);
+    ++place;
+  }
+  // The list is as tall as its rows, so it scrolls when it is long.
+  if (auto* rect = list.gameObject().GetComponent<tr::RectTransform>())
+    rect->SetSizeDelta({rect->sizeDelta().x, static_cast<float>(place - 1) * rowSpacing});
+}
+
+void UIGameOver::ShowGameOverMenu() {
+  GlobalData::isToShowGameOverUI = true;
+  ScoreManager::SetBestScore([](bool) {});
+  UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
+  UIGameOverScore::UpdateBestScore(ScoreManager::GetBestScore());
+}
+
+void UIGameOver::WinParticle() {
+  if (!isToShowWinParticle || !winParticle) return;
+  PlaySlot(&SoundManager::win);
+  if (const tr::Ref<tr::Camera> camera = tr::Camera::main()) {
+    const tr::Transform& view = camera->transform();
+    winParticle->transform().SetPosition(view.position() + view.forward() * kEffectDistance +
+                                         view.up() * kEffectHeight);
+  }
+  winParticle->SetActive(true);
+  std::vector<tr::ParticleSystem*> systems;
+  winParticle->GetComponentsInChildren(systems);
+  for (tr::ParticleSystem* system : systems) system->Play();
+}
+
+void UIGameOver::OnUIDisabling(const std::function<void(bool)>& isFinished) {
+  if (isFinished) isFinished(true);
+}
