@@ -278,7 +278,7 @@ GameObject& SettingsPanel(tr::Transform& rail, UISound& sound) {
   GameObject& group = S::Fill("SettingsPanel", rail);
   group.transform().SetLocalScale({0.5f, 0.5f, 1.0f});
   constexpr glm::vec2 kCard{900.0f, 480.0f};
-  GameObject& card = S::Card("Card", group.transform(), L::Centre({0.0f, 100.0f}, kCard), 64.0f, S::CARD, S::INK, 10.0f);
+  GameObject& card = S::Card("Card", group.transform(), L::Centre({0.0f, 60.0f}, kCard), 64.0f, S::CARD, S::INK, 10.0f);
   S::Label("Title", card.transform(), L::Top(36.0f, {700.0f, 100.0f}), "SETTINGS", S::HEADING_SIZE, S::INK);
   OnClick(S::RoundButton("CloseSettingsButton", card.transform(), {kTopRight, {0.5f, 0.5f}, {-30.0f, -30.0f}, {110.0f, 110.0f}},
                          S::RED, S::RED_LIP, SpriteShape::Close),
@@ -435,7 +435,7 @@ GameObject& WinEffect(tr::Transform& parent) {
     burst.maxParticles = 60;
     burst.startLifetime = {1.2f, 1.8f};
     burst.startSpeed = {4.0f, 7.0f};
-    burst.startSize = {0.12f, 0.22f};
+    burst.startSize = {0.2f, 0.34f};
     burst.startColor = color;
     burst.gravityModifier = 0.5f;
     burst.bursts = {{0.0f, 40}};

@@ -33,6 +33,7 @@
 #include "game/match/PlayerScoreInfoView.h"
 #include "game/match/PlayerView.h"
 #include "game/match/ScoreManager.h"
+#include "game/match/VirtualJoystick.h"
 #include "game/screens/PageTemplates.h"
 #include "game/screens/UIButton.h"
 #include "game/screens/UIGameOver.h"
@@ -90,11 +91,13 @@ class ScreensTest : public ::testing::Test {
   void Build(Scene& scene) {
     scene.BeginBuild();
     scene.CreateGameObject("Sound").AddComponent<SoundManager>();
-    FlowTemplates::BuildPageCanvas(MakePageTemplates());
+    UI& pages = FlowTemplates::BuildPageCanvas(MakePageTemplates());
     if (!shoppers.empty()) {
       auto& registry = scene.CreateGameObject("Registry").AddComponent<Controller>();
       auto& players = scene.CreateGameObject("Players").AddComponent<PlayerController>();
       registry.playerController = players;
+      GameObject& stick = scene.Instantiate(MakeJoystickTemplate(), &pages.transform());
+      players.virtualJoystick = stick.GetComponent<VirtualJoystick>();
       for (const Shopper& s : shoppers) {
         auto& view = scene.CreateGameObject(s.name).AddComponent<PlayerView>();
         view.Name = s.name;
@@ -189,6 +192,22 @@ TEST_F(ScreensTest, PlayIsIgnoredWhileAMatchRunsAfterItEndedAndOnTheShop) {
     EXPECT_FALSE(GlobalData::isToMove);
     EXPECT_EQ(Page(), page);
   }
+}
+
+TEST_F(ScreensTest, TheMatchDisplayShowsTheJoystickRingAndHidesTheJoystickWhenItGoes) {
+  Load({{"Ana", 0.0, true}, {"Rox", 0.0, false}, {"Try", 0.0, false}});
+  VirtualJoystick& stick = *PlayerController::Current()->virtualJoystick;
+  // As the match start leaves it: the joystick on, its ring off.
+  stick.gameObject().SetActive(true);
+  stick.bgImg->gameObject().SetActive(false);
+  ShowPage(GamePlayTemplate);
+  world.Frame();
+  EXPECT_TRUE(stick.bgImg->gameObject().activeInHierarchy());
+
+  GameManager::DoGameOver();
+  world.Frame();
+  EXPECT_EQ(Page(), GAME_OVER_PAGE);
+  EXPECT_FALSE(stick.gameObject().activeSelf()) << "the scene's joystick would lie over the game-over page";
 }
 
 // --- coin display -------------------------------------------------------------
