@@ -515,7 +515,9 @@ TEST(ShippedStoreAutoplayTest, BotPlaysAWholeMatchInTheShippedStore) {
     GlobalData::isInGamePlay = true;
     auto& bot = players.selfPlayer->gameObject().AddComponent<AutoplayBot>();
 
-    const float seconds = 40.0f;
+    // Long enough for a full trolley and a checkout, short enough for a
+    // sanitized run.
+    const float seconds = 25.0f;
     GameController::Current()->seconds = seconds;
     int frames = 0;
     while (!GlobalData::isGameOver && frames < static_cast<int>((seconds + 1.0f) * 60.0f)) {

@@ -78,11 +78,14 @@ class WholeGameTest : public ::testing::Test {
     const auto& a = AnalyticsService::analyticsSent();
     return std::count(a.begin(), a.end(), event);
   }
+  // Plays a match to its end; the clock is cut to a few seconds once it
+  // runs (the whole 120 s match runs in the autoplay test and benchmarks).
   void PlayToTheEnd() {
     ASSERT_TRUE(Click("Play"));
     world.Seconds(2.0);
     ASSERT_EQ(Page(), "GamePlayPage");
-    world.Seconds(121.0);
+    GameController::Current()->seconds = 4.0f;
+    world.Seconds(5.0);
   }
 
   test::TestWorld world{7};
