@@ -77,15 +77,15 @@ namespace {
 
 constexpr double kDt = 1.0 / 60.0;
 
-struct StoreSpec {
+struct StorePlan {
   glm::vec2 floor;
   int columns, rows;  // shelves
   float shelfLength, columnStep, rowStep;
   int productsPerSide;
   int counters;
 };
-constexpr StoreSpec kDefaultStore{{40.0f, 60.0f}, 2, 12, 14.0f, 18.0f, 3.6f, 17, 4};
-constexpr StoreSpec kLargeStore{{80.0f, 120.0f}, 6, 26, 9.0f, 12.0f, 4.0f, 16, 8};
+constexpr StorePlan kDefaultStore{{40.0f, 60.0f}, 2, 12, 14.0f, 18.0f, 3.6f, 17, 4};
+constexpr StorePlan kLargeStore{{80.0f, 120.0f}, 6, 26, 9.0f, 12.0f, 4.0f, 16, 8};
 
 // Shoppers as the scene makes them: a computer shopper on its agent with a
 // kinematic body, a pick-up trigger and a name.
@@ -108,7 +108,7 @@ void BuildComputerShopper(tr::GameObject& root) {
 
 class Match {
  public:
-  Match(const StoreSpec& spec, int computerShoppers)
+  Match(const StorePlan& plan, int computerShoppers)
       : oldSink_(tr::Log::SetSink([](std::string_view) {})), nav_(Settings(computerShoppers)) {
     tr::Screen::Reset();
     tr::Random::Seed(1);
@@ -119,12 +119,12 @@ class Match {
     engine_.AddSystem(ui_);
     engine_.AddSystem(physics_);
     engine_.AddSystem(nav_);
-    Build(spec);
+    Build(plan);
     nav_.Rebuild();
     std::mt19937 rng(3);
     for (int i = 0; i < computerShoppers + 1; ++i) {
       tr::GameObject& spot = tr::CreateGameObject("Spawn");
-      spot.transform().SetPosition(AislePoint(rng, spec));
+      spot.transform().SetPosition(AislePoint(rng, plan));
       players_->spawnPoints.emplace_back(spot.transform());
     }
     players_->maxAIPlayers = computerShoppers;
@@ -165,16 +165,16 @@ class Match {
     return s;
   }
 
-  static glm::vec3 AislePoint(std::mt19937& rng, const StoreSpec& spec) {
-    std::uniform_real_distribution<float> x(-spec.floor.x * 0.5f + 1.0f, spec.floor.x * 0.5f - 1.0f);
-    std::uniform_real_distribution<float> z(-spec.floor.y * 0.5f + 1.0f, spec.floor.y * 0.5f - 6.0f);
+  static glm::vec3 AislePoint(std::mt19937& rng, const StorePlan& plan) {
+    std::uniform_real_distribution<float> x(-plan.floor.x * 0.5f + 1.0f, plan.floor.x * 0.5f - 1.0f);
+    std::uniform_real_distribution<float> z(-plan.floor.y * 0.5f + 1.0f, plan.floor.y * 0.5f - 6.0f);
     for (;;) {
       tr::NavMeshHit hit;
       if (tr::NavMesh::SamplePosition(glm::vec3(x(rng), 0.0f, z(rng)), 0.3f, hit)) return hit.position;
     }
   }
 
-  void Build(const StoreSpec& spec) {
+  void Build(const StorePlan& plan) {
     tr::Scene& scene = engine_.scene();
     scene.BeginBuild();
     tr::GameObject& controllers = tr::CreateGameObject("Controller");
@@ -190,34 +190,34 @@ class Match {
     players_->playerNamePrefab = MakeNameTagTemplate();
     players_->crownView = tr::Instantiate(MakeCrownTemplate()).GetComponent<CrownView>();
 
-    tr::CreateGameObject("Floor").AddComponent<tr::NavMeshSurface>(glm::vec2(0.0f), spec.floor);
+    tr::CreateGameObject("Floor").AddComponent<tr::NavMeshSurface>(glm::vec2(0.0f), plan.floor);
     const auto product = tr::Mesh::Box();
-    for (int c = 0; c < spec.columns; ++c)
-      for (int r = 0; r < spec.rows; ++r) {
-        const float x = (static_cast<float>(c) - static_cast<float>(spec.columns - 1) * 0.5f) * spec.columnStep;
-        const float z = -spec.floor.y * 0.5f + 6.0f + static_cast<float>(r) * spec.rowStep;
-        const glm::vec3 size(spec.shelfLength, 1.6f, 1.0f);
+    for (int c = 0; c < plan.columns; ++c)
+      for (int r = 0; r < plan.rows; ++r) {
+        const float x = (static_cast<float>(c) - static_cast<float>(plan.columns - 1) * 0.5f) * plan.columnStep;
+        const float z = -plan.floor.y * 0.5f + 6.0f + static_cast<float>(r) * plan.rowStep;
+        const glm::vec3 size(plan.shelfLength, 1.6f, 1.0f);
         tr::GameObject& shelf = tr::CreateGameObject("Shelf");
         shelf.transform().SetPosition({x, 0.8f, z});
         shelf.AddComponent<tr::BoxCollider>(size);
         shelf.AddComponent<tr::NavMeshObstacle>(glm::vec3(0.0f), size);
-        const float spacing = spec.shelfLength / static_cast<float>(spec.productsPerSide);
-        for (int i = 0; i < spec.productsPerSide; ++i)
+        const float spacing = plan.shelfLength / static_cast<float>(plan.productsPerSide);
+        for (int i = 0; i < plan.productsPerSide; ++i)
           for (float side : {-1.0f, 1.0f}) {
             tr::GameObject& g = tr::CreateGameObject("Product");
             g.transform().SetPosition(
-                {x - spec.shelfLength * 0.5f + spacing * (static_cast<float>(i) + 0.5f), 1.0f, z + side * 0.65f});
+                {x - plan.shelfLength * 0.5f + spacing * (static_cast<float>(i) + 0.5f), 1.0f, z + side * 0.65f});
             g.transform().SetLocalScale(glm::vec3(0.35f));
             g.AddComponent<tr::BoxCollider>().SetIsTrigger(true);
             g.AddComponent<tr::MeshRenderer>(product);
             g.AddComponent<GameItem>();
           }
       }
-    for (int i = 0; i < spec.counters; ++i) {
-      const float x = (static_cast<float>(i) - static_cast<float>(spec.counters - 1) * 0.5f) * 8.0f;
+    for (int i = 0; i < plan.counters; ++i) {
+      const float x = (static_cast<float>(i) - static_cast<float>(plan.counters - 1) * 0.5f) * 8.0f;
       tr::GameObject& counter = tr::CreateGameObject("Counter");
       counter.SetLayer(Layers::COUNTERS);
-      counter.transform().SetPosition({x, 0.5f, spec.floor.y * 0.5f - 3.0f});
+      counter.transform().SetPosition({x, 0.5f, plan.floor.y * 0.5f - 3.0f});
       counter.AddComponent<tr::BoxCollider>(glm::vec3(2.0f, 1.0f, 2.0f)).SetIsTrigger(true);
       counter.AddComponent<CounterView>();
       game_->counterSpots.emplace_back(counter.transform());
