@@ -239,6 +239,30 @@ tr::InputField& NameField(tr::Transform& home) {
   return field;
 }
 
+// One round, captioned button of a row.
+struct RoundButtonDef {
+  const char* name;
+  SpriteShape icon;
+  glm::vec4 face, lip;
+  const char* caption;
+  void (*action)();
+};
+
+// A row of round buttons centred on x = 0 at height `y`, `spacing` apart;
+// `after` may adjust each button once it is built.
+template <std::size_t N, class After>
+void RoundButtonRow(tr::Transform& parent, const RoundButtonDef (&row)[N], float spacing, float y, float size,
+                    After after) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const RoundButtonDef& r = row[i];
+    const float x = (static_cast<float>(i) - static_cast<float>(N - 1) * 0.5f) * spacing;
+    const ScreenButton b =
+        S::RoundButton(r.name, parent, L::Centre({x, y}, glm::vec2(size)), r.face, r.lip, r.icon, r.caption);
+    OnClick(b, r.action);
+    after(r, b);
+  }
+}
+
 // The main buttons: Play and the row of round buttons.
 GameObject& MainButtons(tr::Transform& rail) {
   GameObject& group = S::Fill("MenuButtons", rail);
@@ -246,28 +270,16 @@ GameObject& MainButtons(tr::Transform& rail) {
   OnClick(S::PillButton("Play", group.transform(), L::Centre({0.0f, 215.0f}, {640.0f, 210.0f}), S::GREEN, S::GREEN_LIP,
                         "PLAY", SpriteShape::Play),
           [] { UIButton::Play(); });
-  struct Round {
-    const char* name;
-    SpriteShape icon;
-    glm::vec4 face, lip;
-    const char* caption;
-    void (*action)();
-  };
-  const Round row[] = {
+  const RoundButtonDef row[] = {
       {"Purchase", SpriteShape::Cart, S::ORANGE, S::ORANGE_LIP, "SHOP", &UIButton::Purchase},
       {"Leaderboard", SpriteShape::Trophy, S::BLUE, S::BLUE_LIP, "RANKS", &UIButton::Leaderboard},
       {"Achievements", SpriteShape::Crown, S::PURPLE, S::PURPLE_LIP, "AWARDS", &UIButton::Achievements},
       {"Share", SpriteShape::Back, S::RED, S::RED_LIP, "SHARE", &UIButton::Share},
   };
-  for (std::size_t i = 0; i < std::size(row); ++i) {
-    const Round& r = row[i];
-    const float x = (static_cast<float>(i) - 1.5f) * 230.0f;
-    const ScreenButton b = S::RoundButton(r.name, group.transform(), L::Centre({x, -90.0f}, glm::vec2(170.0f)), r.face,
-                                          r.lip, r.icon, r.caption);
-    OnClick(b, r.action);
+  RoundButtonRow(group.transform(), row, 230.0f, -90.0f, 170.0f, [](const RoundButtonDef& r, const ScreenButton& b) {
     // The arrow points up and out: "send this".
     if (r.icon == SpriteShape::Back) b.icon->transform().SetLocalEulerAngles({0.0f, 0.0f, -135.0f});
-  }
+  });
   return group;
 }
 
@@ -284,27 +296,15 @@ GameObject& SettingsPanel(tr::Transform& rail, UISound& sound) {
                          S::RED, S::RED_LIP, SpriteShape::Close),
           [] { UIButton::CloseSettingsButton(); });
 
-  struct Round {
-    const char* name;
-    SpriteShape icon;
-    glm::vec4 face, lip;
-    const char* caption;
-    void (*action)();
-  };
-  const Round row[] = {
+  const RoundButtonDef row[] = {
       {"ToggleSound", SpriteShape::SpeakerOn, S::BLUE, S::BLUE_LIP, "SOUND", &UIButton::ToggleSound},
       {"Rate", SpriteShape::Star, S::ORANGE, S::ORANGE_LIP, "RATE", &UIButton::Rate},
       {"Like", SpriteShape::Check, S::PURPLE, S::PURPLE_LIP, "LIKE", &UIButton::Like},
       {"More", SpriteShape::Plus, S::GREEN, S::GREEN_LIP, "MORE", &UIButton::More},
   };
-  for (std::size_t i = 0; i < std::size(row); ++i) {
-    const Round& r = row[i];
-    const float x = (static_cast<float>(i) - 1.5f) * 200.0f;
-    const ScreenButton b =
-        S::RoundButton(r.name, card.transform(), L::Centre({x, -10.0f}, glm::vec2(150.0f)), r.face, r.lip, r.icon, r.caption);
-    OnClick(b, r.action);
+  RoundButtonRow(card.transform(), row, 200.0f, -10.0f, 150.0f, [&sound](const RoundButtonDef& r, const ScreenButton& b) {
     if (r.icon == SpriteShape::SpeakerOn) sound.soundImage = b.icon;
-  }
+  });
   group.transform().SetLocalPosition({-600.0f, 0.0f, 0.0f});
   group.SetActive(false);
   return group;
