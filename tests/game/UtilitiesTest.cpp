@@ -27,6 +27,8 @@ struct FormatCase {
   double num;
   const char* text;
 };
+// Readable case names in test listings.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.num << " gives " << c.text; }
 
 class FormatNumberWithKTest : public ::testing::TestWithParam<FormatCase> {};
 
