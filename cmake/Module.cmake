@@ -1,6 +1,11 @@
 # Shared compile settings for every target of the project.
 add_library(tr_options INTERFACE)
 target_compile_options(tr_options INTERFACE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# GCC 12 at -O3 reports overlapping memcpy inside std::string's operator+
+# (a known false positive of -Wrestrict in libstdc++'s inlined code).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tr_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(tr_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(tr_options INTERFACE glm::glm fmt::fmt)
 target_compile_definitions(tr_options INTERFACE GLM_ENABLE_EXPERIMENTAL)

@@ -79,7 +79,10 @@ std::string CMath::FormatNumberWithK(double num) {
   const Rounded r = RoundDecimal(std::fabs(num), 0);
   // A negative amount that rounds to zero reads "0", not "-0".
   const bool negative = num < 0.0 && r.whole != "0";
-  return (negative ? "-" : "") + Grouped(r.whole) + suffix;
+  std::string text = negative ? "-" : "";
+  text += Grouped(r.whole);
+  text += suffix;
+  return text;
 }
 
 std::string CMath::GetIndexPostFix(int index) {
