@@ -28,6 +28,17 @@ struct Pulser : Component {
 
 constexpr double kDt = 1.0 / 60.0;
 
+// Times whole frames and reports the heap allocations each one made.
+void RunFrames(benchmark::State& state, Engine& engine) {
+  const long long before = bench::Allocations();
+  long long frames = 0;
+  for (auto _ : state) {
+    engine.Frame(kDt);
+    ++frames;
+  }
+  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+}
+
 void BM_UpdateDispatch10k(benchmark::State& state) {
   Engine engine;
   auto& root = CreateGameObject("root");
@@ -42,13 +53,7 @@ void BM_Routines1000(benchmark::State& state) {
   Engine engine;
   for (int i = 0; i < 1000; ++i) CreateGameObject("p").AddComponent<Pulser>();
   engine.Frame(kDt);
-  const long long before = bench::Allocations();
-  long long frames = 0;
-  for (auto _ : state) {
-    engine.Frame(kDt);
-    ++frames;
-  }
-  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+  RunFrames(state, engine);
 }
 BENCHMARK(BM_Routines1000);
 
@@ -62,13 +67,7 @@ void BM_Frame1000Objects(benchmark::State& state) {
   }
   engine.Frame(kDt);
   engine.Frame(kDt);
-  const long long before = bench::Allocations();
-  long long frames = 0;
-  for (auto _ : state) {
-    engine.Frame(kDt);
-    ++frames;
-  }
-  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+  RunFrames(state, engine);
 }
 BENCHMARK(BM_Frame1000Objects);
 
