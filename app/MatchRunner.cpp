@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/game_flow/GameManager.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"

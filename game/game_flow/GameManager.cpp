@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"

@@ -9,10 +9,10 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/game_flow/UI.h"
-#include "game/screens/Messages.h"
-#include "game/screens/PopUp.h"
+#include "game/game_flow/Messages.h"
+#include "game/game_flow/PopUp.h"
 #include "game/utilities/Actions.h"
 #include "game/utilities/InstanceRegistry.h"
 

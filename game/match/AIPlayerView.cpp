@@ -11,7 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/match/GameController.h"
 #include "game/match/GameItem.h"
 #include "game/match/PlayerView.h"

@@ -15,7 +15,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/match/AIPlayerView.h"
 #include "game/match/CounterView.h"
 #include "game/match/GameController.h"

@@ -11,12 +11,10 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/economy/StoreManager.h"
-#include "game/game_flow/Controller.h"
-#include "game/game_flow/GameManager.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/Controller.h"
+#include "game/state/GlobalData.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerView.h"
-#include "game/screens/UIGamePlay.h"
 #include "game/services/SoundManager.h"
 #include "game/utilities/Constants.h"
 
@@ -51,7 +49,8 @@ void GameController::OnDisable() {
 // --- clock ------------------------------------------------------------------
 
 void GameController::Update() {
-  if (!GlobalData::isInGamePlay || !UIGamePlay::Instance) return;
+  // The clock stands unless a match runs and a match display shows it.
+  if (!GlobalData::isInGamePlay || onClockText.empty()) return;
   const float dt = tr::Time::deltaTime;
   seconds -= dt;
 
@@ -63,7 +62,7 @@ void GameController::Update() {
     ShowTimeRemaining(second);
   }
   if (seconds <= 0.0f) {
-    GameManager::DoGameOver();
+    onTimeUp();
     return;
   }
   ShowClock();
@@ -85,13 +84,13 @@ void GameController::Update() {
 }
 
 void GameController::ShowClock() {
-  tr::Ref<tr::Text> clock = UIGamePlay::Instance->time;
-  if (!clock) return;
   const int total = static_cast<int>(std::min(seconds, 1.0e9f));
   const auto r = fmt::format_to_n(clockText_, sizeof clockText_ - 1, "{:d}:{:02d}", total / 60, total % 60);
   const std::string_view text(clockText_, r.out);
-  // Rewritten only when it changes, so the text is laid out once a second.
-  if (clock->text != text) clock->text.assign(text);
+  // Announced only when it changes, so the text is laid out once a second.
+  if (text == shownClock_) return;
+  shownClock_.assign(text);
+  onClockText(text);
 }
 
 void GameController::ShowTimeRemaining(int second) {

@@ -1,6 +1,6 @@
 #pragma once
-// The match's referee for time and goods: counts the clock down and shows
-// it, warns at 30 and 10 seconds, ends the match at 0, keeps the products
+// The match's referee for time and goods: counts the clock down and
+// announces it (onClockText, onTimeUp), warns at 30 and 10 seconds, ends the match at 0, keeps the products
 // that can be picked and were picked, places coins at their spots and puts
 // products and coins back some time after they were taken.
 //
@@ -9,9 +9,11 @@
 // those of a fresh component.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -62,6 +64,16 @@ class GameController : public tr::Component {
   tr::Ref<tr::GameObject> timeRemaining;
   tr::Ref<tr::Text> remainingText;
 
+  // News for the screens and the lifecycle, connected by the scene builder.
+  // The clock's text ("m:ss"), raised while the match runs whenever it
+  // changes; the view is valid during the call only. The clock stands
+  // while nothing listens here (no match display on screen).
+  tr::Event<std::string_view> onClockText;
+  // The clock has run out: the match must end (the lifecycle's game over).
+  tr::Event<> onTimeUp;
+  // The clock text announced last ("" before the match runs).
+  [[nodiscard]] const std::string& clockText() const noexcept { return shownClock_; }
+
   // The ten product labels, in the game's spelling.
   static const std::array<std::string, 10> ITEM_NAMES;
 
@@ -101,4 +113,5 @@ class GameController : public tr::Component {
   tr::RoutineId warning_ = 0;
   int lastWarned_ = -1;  // the number whose warning the clock started last
   char clockText_[16] = {};
+  std::string shownClock_;  // the clock text announced last
 };

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/game_flow/Layers.h"
+#include "game/state/Layers.h"
 #include "game/match/MannequinView.h"
 
 void GameItem::Awake() { gameObject().SetLayer(Layers::PRODUCTS); }

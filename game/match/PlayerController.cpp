@@ -9,15 +9,13 @@
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/Preferences.h"
-#include "game/game_flow/Controller.h"
+#include "game/state/Controller.h"
 #include "game/match/GameController.h"
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerView.h"
 #include "game/match/PopUpPointView.h"
 #include "game/match/Price.h"
 #include "game/match/ScoreManager.h"
-#include "game/screens/UIGamePlay.h"
-#include "game/screens/UIMessage.h"
 #include "game/services/SoundManager.h"
 #include "game/utilities/Constants.h"
 #include "game/utilities/ObjectPool.h"
@@ -196,8 +194,7 @@ void PlayerController::ResetTrolly(PlayerView& playerView) {
 
 void PlayerController::EmtyCartWarning(PlayerView& playerView) {
   if (!playerView.self) return;
-  if (UIMessage::Instance && UIMessage::Instance->emptyCartWarning)
-    UIMessage::Instance->Show(*UIMessage::Instance->emptyCartWarning);
+  onTrolleyFull();
 }
 
 void PlayerController::ShowPopUp(int prefabIndex, const char* prefix, double price) {
@@ -254,7 +251,7 @@ tr::Routine PlayerController::IE_EmptyCart(tr::Ref<PlayerView> playerView) {
   }
   if (!playerView) co_return;
   ScoreManager::score = playerView->purchasedAmount;
-  if (UIGamePlay::Instance) UIGamePlay::Instance->UpdateScore();
+  onCheckedOut();
   if (SoundManager::Instance) {
     if (SoundManager::Instance->cashOutLoop) SoundManager::Instance->cashOutLoop->Stop();
     SoundManager::Instance->PlaySound(SoundManager::Instance->cashOutEnd);
@@ -265,7 +262,7 @@ tr::Routine PlayerController::IE_EmptyCart(tr::Ref<PlayerView> playerView) {
 }
 
 void PlayerController::UpdateLeaderboard() {
-  if (UIGamePlay::Instance && UIGamePlay::Instance->IoLeaderboard) UIGamePlay::Instance->IoLeaderboard->UpdateScore();
+  onRankingChanged();
 }
 
 // --- names ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -72,15 +73,25 @@ class PlayerController : public tr::Component {
   tr::Ref<tr::GameObject> AddToTrolly(PlayerView& playerView);
   // Hides every slot of every layer of the trolley.
   static void ResetTrolly(PlayerView& playerView);
-  // The full-trolley message, for the local shopper only.
+  // The full-trolley message, for the local shopper only (onTrolleyFull).
   void EmtyCartWarning(PlayerView& playerView);
   // A checkout, when a shopper's trigger enters a counter: the local player
   // empties the trolley over several frames (IE_EmptyCart), a computer
   // shopper at once. Nothing while that shopper's checkout is already on.
   void EmptyCart(PlayerView& playerView);
-  // Re-ranks the shoppers (IOLeaderboardService::UpdateScore on the
-  // gameplay HUD's board), when the HUD is on screen; otherwise nothing.
+  // Asks for the shoppers to be ranked again (onRankingChanged: the
+  // gameplay page's board re-ranks while it is on screen).
   void UpdateLeaderboard();
+
+  // News for the screens, connected by the scene builder. Raised on the
+  // main thread inside the frame; handlers must not destroy this component.
+  // The local shopper touched a product with a full trolley.
+  tr::Event<> onTrolleyFull;
+  // The local shopper's checkout has finished; ScoreManager::score holds
+  // the new amount.
+  tr::Event<> onCheckedOut;
+  // Amounts changed or shoppers joined: the ranking is out of date.
+  tr::Event<> onRankingChanged;
 
   // Stores the player's name. Refused, with a log line, unless it is valid
   // UTF-8 of at most MAX_NAME_LENGTH code points. True when stored.

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/game_flow/Layers.h"
+#include "game/state/Layers.h"
 #include "game/match/CoinView.h"
 #include "game/match/GameController.h"
 #include "game/match/GameItem.h"

@@ -20,11 +20,11 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "game/game_flow/Controller.h"
-#include "game/game_flow/DontDestroy.h"
-#include "game/game_flow/FPSHandler.h"
+#include "game/state/Controller.h"
+#include "game/utilities/DontDestroy.h"
+#include "game/utilities/FPSHandler.h"
 #include "game/game_flow/GameManager.h"
-#include "game/game_flow/Layers.h"
+#include "game/state/Layers.h"
 #include "game/match/CameraController.h"
 #include "game/match/CoinView.h"
 #include "game/match/CounterView.h"
@@ -41,8 +41,9 @@
 #include "game/match/VirtualJoystick.h"
 #include "game/scene/StoreLooks.h"
 #include "game/scene/StoreParts.h"
+#include "game/scene/StoreWiring.h"
 #include "game/services/AnalyticsService.h"
-#include "game/services/SoundManagerTemplate.h"
+#include "game/scene/SoundManagerTemplate.h"
 #include "game/utilities/Motion.h"
 #include "game/utilities/ObjectPool.h"
 
@@ -457,6 +458,7 @@ class StoreBuilder {
     controller_->gameController = game_;
     controller_->playerController = players_;
     controller_->cameraController = follow_;
+    ConnectLifecycle(*game_);
     parts_.store = store_;
     parts_.services = services_;
     parts_.canvas = hud_.canvas;

@@ -1,9 +1,9 @@
 // The store's screens: the page manager with its four pages (the menu on
 // screen when the scene starts), the curtain of scene loads and the dialog.
 #include "game/economy/StoreManager.h"
-#include "game/game_flow/FlowTemplates.h"
+#include "game/scene/FlowTemplates.h"
 #include "game/scene/StoreScene.h"
-#include "game/screens/PageTemplates.h"
+#include "game/scene/PageTemplates.h"
 #include "game/screens/UIGamePlayCurrency.h"
 
 void BuildStoreScreens(tr::Scene& /*scene*/, const StoreSceneParts& /*parts*/) {

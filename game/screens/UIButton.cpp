@@ -6,7 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "game/economy/StoreManager.h"
 #include "game/game_flow/GameManager.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"

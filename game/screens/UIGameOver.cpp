@@ -10,7 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/StoreManager.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerScoreInfoView.h"

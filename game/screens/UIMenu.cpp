@@ -9,7 +9,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/InputField.h"
 #include "game/economy/StoreManager.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"

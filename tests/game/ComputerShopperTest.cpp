@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
@@ -31,10 +32,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
-#include "game/game_flow/Controller.h"
+#include "game/state/Controller.h"
 #include "game/game_flow/GameManager.h"
-#include "game/game_flow/GlobalData.h"
-#include "game/game_flow/Layers.h"
+#include "game/state/GlobalData.h"
+#include "game/state/Layers.h"
 #include "game/match/AIPlayerView.h"
 #include "game/match/AutoplayBot.h"
 #include "game/match/CounterView.h"
@@ -50,6 +51,8 @@
 #include "game/match/ScoreManager.h"
 #include "game/match/VirtualJoystick.h"
 #include "game/scene/StoreScene.h"
+#include "game/scene/StoreWiring.h"
+#include "game/utilities/EventLink.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/services/AnalyticsService.h"
 #include "tests/support/TestWorld.h"
@@ -412,11 +415,13 @@ class AutoplayTest : public StoreFixture {
     players->players.emplace_back(view);
     return view;
   }
-  static VirtualJoystick& Hud() {
+  VirtualJoystick& Hud() {
     tr::GameObject& canvas = tr::CreateUIObject("Canvas");
     canvas.AddComponent<tr::Canvas>();
     canvas.AddComponent<tr::CanvasScaler>();
-    canvas.AddComponent<UIGamePlay>();  // the match clock counts while the HUD is up
+    // The match clock counts while a display shows it; time up ends the match.
+    Listen(canvas, *game, &GameController::onClockText, [](std::string_view) {});
+    ConnectLifecycle(*game);
     tr::GameObject& stick = tr::Instantiate(MakeJoystickTemplate(), &canvas.transform());
     stick.SetActive(true);
     return *stick.GetComponent<VirtualJoystick>();
@@ -498,9 +503,11 @@ TEST(ShippedStoreAutoplayTest, BotPlaysAWholeMatchInTheShippedStore) {
     tr::UISystem ui;
     tr::PhysicsSystem physics;
     tr::NavigationSystem nav;
+    tr::AnimationSystem animation;
     world.engine().AddSystem(ui);
     world.engine().AddSystem(physics);
     world.engine().AddSystem(nav);
+    world.engine().AddSystem(animation);
     RegisterScenes(world.scene());
     std::string error;
     ASSERT_TRUE(PrepareStoreScene(std::string(TR_SOURCE_DIR) + "/assets/store.json", error)) << error;
@@ -509,10 +516,9 @@ TEST(ShippedStoreAutoplayTest, BotPlaysAWholeMatchInTheShippedStore) {
 
     GameManager::DoPlay(true);
     PlayerController& players = *PlayerController::Current();
-    ASSERT_TRUE(players.virtualJoystick);
-    players.virtualJoystick->bgImg->gameObject().SetActive(true);  // as the match display does
-    tr::CreateUIObject("HUD").AddComponent<UIGamePlay>();          // the clock counts while it is up
-    GlobalData::isInGamePlay = true;
+    // The menu leaves and the match display comes up.
+    for (int i = 0; i < 300 && !GlobalData::isInGamePlay; ++i) world.Frame();
+    ASSERT_TRUE(GlobalData::isInGamePlay);
     auto& bot = players.selfPlayer->gameObject().AddComponent<AutoplayBot>();
 
     // Long enough for a full trolley and a checkout, short enough for a
@@ -543,6 +549,7 @@ TEST(ShippedStoreAutoplayTest, BotPlaysAWholeMatchInTheShippedStore) {
     std::printf(
         "[ bot      ] shipped store, %.0f s: bot $%.2f in %d checkouts; %d computer shoppers: best $%.2f, mean $%.2f\n",
         seconds, self.purchasedAmount, bot.checkouts(), computers, best, total / std::max(computers, 1));
+    world.engine().RemoveSystem(animation);
     world.engine().RemoveSystem(nav);
     world.engine().RemoveSystem(physics);
     world.engine().RemoveSystem(ui);

@@ -7,10 +7,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "game/game_flow/Controller.h"
-#include "game/game_flow/DontDestroy.h"
-#include "game/game_flow/FPSHandler.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/state/Controller.h"
+#include "game/utilities/DontDestroy.h"
+#include "game/utilities/FPSHandler.h"
+#include "game/state/GlobalData.h"
 #include "game/utilities/InstanceRegistry.h"
 #include "tests/support/TestWorld.h"
 

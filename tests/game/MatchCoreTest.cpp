@@ -14,7 +14,7 @@
 #include "engine/platform/Haptics.h"
 #include "game/match/Price.h"
 #include "game/services/SoundManager.h"
-#include "game/services/SoundManagerTemplate.h"
+#include "game/scene/SoundManagerTemplate.h"
 #include "tests/game/MatchFixture.h"
 
 namespace match_test {

@@ -20,10 +20,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
-#include "game/game_flow/Controller.h"
+#include "game/state/Controller.h"
 #include "game/game_flow/GameManager.h"
-#include "game/game_flow/GlobalData.h"
-#include "game/game_flow/Layers.h"
+#include "game/state/GlobalData.h"
+#include "game/state/Layers.h"
 #include "game/match/CoinView.h"
 #include "game/match/CounterView.h"
 #include "game/match/GameController.h"
@@ -35,6 +35,7 @@
 #include "game/match/PlayerView.h"
 #include "game/match/PopUpPointView.h"
 #include "game/match/ScoreManager.h"
+#include "game/scene/StoreWiring.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIMessage.h"
 #include "game/services/AnalyticsService.h"
@@ -91,6 +92,7 @@ class MatchTest : public ::testing::Test {
     hudPage = &hud.AddComponent<UIGamePlay>();
     hudPage->time = clockObj.AddComponent<tr::Text>();
     hudPage->IoLeaderboard = hud.AddComponent<IOLeaderboardService>();
+    ConnectLifecycle(*game);
 
     auto& banner = scene().CreateGameObject("TimeRemaining");
     auto& number = scene().CreateGameObject("Number", &banner.transform());
@@ -102,6 +104,7 @@ class MatchTest : public ::testing::Test {
     auto& warning = scene().CreateGameObject("FullTrolley", &messages.transform());
     warning.SetActive(false);
     messages.emptyCartWarning = warning;
+    ConnectMatchDisplay(*hudPage, messages, game, players);
 
     auto& pool = scene().CreateGameObject("PopUps").AddComponent<ObjectPool>(
         std::vector<tr::Template>{PopUpTemplate(kPricePopUp), PopUpTemplate(kCheckoutPopUp)}, 2);

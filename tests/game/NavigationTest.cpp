@@ -17,11 +17,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/game_flow/FlowTemplates.h"
-#include "game/game_flow/GlobalData.h"
+#include "game/scene/FlowTemplates.h"
+#include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
-#include "game/screens/PopUp.h"
+#include "game/game_flow/PopUp.h"
 #include "tests/support/TestWorld.h"
 
 using namespace tr;

@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/game_flow/FlowTemplates.h"
+#include "game/scene/FlowTemplates.h"
 #include "game/game_flow/UI.h"
 #include "tests/support/TestWorld.h"
 

@@ -17,9 +17,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-#include "game/game_flow/FlowTemplates.h"
-#include "game/screens/Messages.h"
-#include "game/screens/PopUp.h"
+#include "game/scene/FlowTemplates.h"
+#include "game/game_flow/Messages.h"
+#include "game/game_flow/PopUp.h"
 #include "game/services/SoundManager.h"
 #include "tests/support/TestWorld.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/game_flow/Controller.h"
+#include "game/state/Controller.h"
 #include "game/match/CrownView.h"
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerController.h"

@@ -21,7 +21,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/services/SoundLibrary.h"
 #include "game/services/SoundManager.h"
-#include "game/services/SoundManagerTemplate.h"
+#include "game/scene/SoundManagerTemplate.h"
 #include "game/utilities/ObjectPool.h"
 #include "tests/engine/audio/AudioTestUtil.h"
 #include "tests/support/TestWorld.h"

@@ -1,4 +1,4 @@
-#include "game/screens/PageTemplates.h"
+#include "game/scene/PageTemplates.h"
 
 #include <functional>
 #include <string>
@@ -31,6 +31,8 @@
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIGameOverScore.h"
 #include "game/screens/UIGamePlay.h"
+#include "game/match/GameController.h"
+#include "game/scene/StoreWiring.h"
 #include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIMenu.h"
 #include "game/screens/UIMessage.h"
@@ -405,6 +407,8 @@ void BuildGamePlay(GameObject& root) {
            S::WHITE);
   warning.SetActive(false);
   messages.emptyCartWarning = &warning;
+
+  ConnectMatchDisplay(page, messages, GameController::Current().get(), PlayerController::Current().get());
 }
 
 // --- game over -------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "game/game_flow/GlobalData.h"
+#include "game/state/GlobalData.h"
 
 std::array<GlobalData::Flag, 11> GlobalData::All() {
   return {{{"isInGamePlay", &isInGamePlay},

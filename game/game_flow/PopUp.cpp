@@ -1,4 +1,4 @@
-#include "game/screens/PopUp.h"
+#include "game/game_flow/PopUp.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 // and the top middle for the scene's time-warning banner.
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "game/game_flow/FlowTemplates.h"
+#include "game/scene/FlowTemplates.h"
 
 class UI;
 

@@ -1,4 +1,4 @@
-#include "game/services/SoundManagerTemplate.h"
+#include "game/scene/SoundManagerTemplate.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/game_flow/FlowTemplates.h"
+#include "game/scene/FlowTemplates.h"
 
 #include <tuple>
 
@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
-#include "game/screens/PopUp.h"
+#include "game/game_flow/PopUp.h"
 #include "game/utilities/Colors.h"
 
 using tr::GameObject;

@@ -1,4 +1,4 @@
-#include "game/game_flow/Controller.h"
+#include "game/state/Controller.h"
 
 #include "game/utilities/InstanceRegistry.h"
 

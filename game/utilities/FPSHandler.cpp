@@ -1,4 +1,4 @@
-#include "game/game_flow/FPSHandler.h"
+#include "game/utilities/FPSHandler.h"
 
 #include "engine/core/Time.h"
 

@@ -1,4 +1,4 @@
-#include "game/game_flow/DontDestroy.h"
+#include "game/utilities/DontDestroy.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
