@@ -209,6 +209,12 @@ int GameApp::Impl::Setup() {
 
   RegisterScenes(engine->scene());
   engine->scene().LoadSceneImmediate(0);
+  // A reference the store builder left empty stops the start, named.
+  if (!StoreSceneProblems().empty()) {
+    tr::Log::Line("trolley-rush: the store scene is incomplete: {} reference(s) missing, named above",
+                  StoreSceneProblems().size());
+    return 2;
+  }
   return 0;
 }
 

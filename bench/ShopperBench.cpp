@@ -362,7 +362,6 @@ class ShippedMatch {
     AnalyticsService::Uninstall();
     tr::Camera::SetMain(nullptr);
     ForgetPreparedStoreScene();
-    ClearStoreSceneExtensions();
   }
 
   tr::Log::Sink oldSink_;

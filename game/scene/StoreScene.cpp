@@ -40,6 +40,7 @@
 #include "game/match/ScoreManager.h"
 #include "game/match/VirtualJoystick.h"
 #include "game/scene/StoreLooks.h"
+#include "game/scene/StoreCheck.h"
 #include "game/scene/StoreParts.h"
 #include "game/scene/StoreWiring.h"
 #include "game/services/AnalyticsService.h"
@@ -54,8 +55,8 @@ std::optional<StoreLayout>& Prepared() {
   return layout;
 }
 
-std::vector<StoreSceneExtension>& Extensions() {
-  static std::vector<StoreSceneExtension> list;
+std::vector<std::string>& Problems() {
+  static std::vector<std::string> list;
   return list;
 }
 
@@ -149,7 +150,8 @@ class StoreBuilder {
     BuildServices();
     Wire();
     BuildStoreScreens(scene_, parts_);
-    for (const StoreSceneExtension& extend : Extensions()) extend(scene_, parts_);
+    Problems() = CheckStoreScene(scene_);
+    for (const std::string& problem : Problems()) tr::Log::Line("Store scene: {}", problem);
   }
 
  private:
@@ -498,10 +500,7 @@ bool PrepareStoreScene(const std::string& path, std::string& error) {
 const StoreLayout* PreparedStoreLayout() { return Prepared() ? &*Prepared() : nullptr; }
 void ForgetPreparedStoreScene() { Prepared().reset(); }
 
-void AddStoreSceneExtension(StoreSceneExtension extension) {
-  if (extension) Extensions().push_back(std::move(extension));
-}
-void ClearStoreSceneExtensions() { Extensions().clear(); }
+const std::vector<std::string>& StoreSceneProblems() { return Problems(); }
 
 void RegisterScenes(tr::Scene& scene) { scene.RegisterBuilder(0, BuildStoreScene); }
 

@@ -6,8 +6,8 @@
 // naming the file and the field, and the app stops. Every later load of
 // scene 0 (BuildStoreScene, registered by RegisterScenes in Scenes.h) builds
 // from the prepared layout, so a reload never reads the file again.
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -38,8 +38,7 @@ bool PrepareStoreScene(const std::string& path, std::string& error);
 // Forgets the prepared layout (tests).
 void ForgetPreparedStoreScene();
 
-// What other subsystems may hang their objects on (pages, panels), handed
-// to each extension at the end of every build of the store.
+// What the screens hang their objects on, handed to BuildStoreScreens.
 struct StoreSceneParts {
   tr::Ref<tr::GameObject> store;     // floor, walls, shelves, counters
   tr::Ref<tr::GameObject> services;  // survives reloads: sound manager, analytics
@@ -50,11 +49,10 @@ struct StoreSceneParts {
   tr::Ref<PlayerController> playerController;
   tr::Ref<PlayerView> player;
 };
-using StoreSceneExtension = std::function<void(tr::Scene&, const StoreSceneParts&)>;
 // The screens of the store (in StoreScreens.cpp): the page canvas with the
 // menu page, the loading curtain and the dialog; built with every load.
 void BuildStoreScreens(tr::Scene& scene, const StoreSceneParts& parts);
-// Runs `extension` inside every later build of the store, after its own
-// objects, in the order added (their components then wake with the store's).
-void AddStoreSceneExtension(StoreSceneExtension extension);
-void ClearStoreSceneExtensions();
+// What the check at the end of the last store build found missing (see
+// StoreCheck.h); empty when every reference is in place. The app stops the
+// start when the first build has problems; a later build logs them.
+[[nodiscard]] const std::vector<std::string>& StoreSceneProblems();

@@ -16,21 +16,26 @@
 // Holds the removals of the connections made for its object.
 class EventLinks : public tr::Component {
  public:
+  ~EventLinks() override { RemoveAll(); }
   void Keep(std::function<void()> remove) { removals_.push_back(std::move(remove)); }
 
  protected:
-  void OnDestroy() override {
+  // Removed as the object goes; the destructor covers an object that never
+  // woke (its OnDestroy does not run).
+  void OnDestroy() override { RemoveAll(); }
+
+ private:
+  void RemoveAll() {
     for (auto& remove : removals_) remove();
     removals_.clear();
   }
 
- private:
   std::vector<std::function<void()>> removals_;
 };
 
 // Calls `handler` on every raise of `emitter.*event` for as long as `owner`
-// lives. The removal runs when the owner is destroyed after it woke; an
-// owner that never woke is skipped by the handler itself.
+// lives; the handler is also skipped once the owner is gone, before the
+// removal has run.
 template <class Emitter, class... Args, class Handler>
 void Listen(tr::GameObject& owner, Emitter& emitter, tr::Event<Args...> Emitter::*event, Handler handler) {
   const auto token = (emitter.*event).Add(

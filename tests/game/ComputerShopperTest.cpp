@@ -492,7 +492,6 @@ void ResetStoreState() {
   tr::Camera::SetMain(nullptr);
   tr::RenderSettings::Reset();
   ForgetPreparedStoreScene();
-  ClearStoreSceneExtensions();
   tr::Screen::Reset();
 }
 

@@ -1,6 +1,7 @@
 // The store scene built from the shipped assets/store.json, stepped by the
 // real engine with physics, navigation and animation; and broken layouts
 // refused before anything is built.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimationSystem.h"
@@ -42,7 +44,10 @@
 #include "game/match/PlayerView.h"
 #include "game/match/ScoreManager.h"
 #include "game/scene/StoreLooks.h"
+#include "game/game_flow/UI.h"
+#include "game/scene/StoreCheck.h"
 #include "game/scene/StoreScene.h"
+#include "game/screens/UIGamePlay.h"
 #include "game/services/AnalyticsService.h"
 #include "game/utilities/ObjectPool.h"
 #include "tests/support/TestWorld.h"
@@ -58,7 +63,6 @@ void ResetProcessState() {
   tr::Camera::SetMain(nullptr);
   tr::RenderSettings::Reset();
   ForgetPreparedStoreScene();
-  ClearStoreSceneExtensions();
 }
 
 template <class T>
@@ -296,18 +300,30 @@ TEST_F(StoreSceneTest, ReloadKeepsOneServicesObjectAndRebuildsTheStore) {
   EXPECT_TRUE(Controller::self);
 }
 
-TEST_F(StoreSceneTest, ExtensionsBuildIntoEveryLoad) {
-  int calls = 0;
-  AddStoreSceneExtension([&](tr::Scene& s, const StoreSceneParts& parts) {
-    ++calls;
-    EXPECT_TRUE(parts.canvas);
-    EXPECT_TRUE(parts.player);
-    EXPECT_TRUE(parts.gameController);
-    s.CreateGameObject("ExtraPage", &parts.canvas->transform());
-  });
+TEST_F(StoreSceneTest, TheShippedStoreHasEveryReferenceItsComponentsNeed) {
   Load();
-  EXPECT_EQ(calls, 1);
-  EXPECT_NE(scene().Find("ExtraPage"), nullptr);
+  EXPECT_TRUE(StoreSceneProblems().empty()) << ::testing::PrintToString(StoreSceneProblems());
+}
+
+// A reference the builder forgot is named with its object and field, also
+// inside the pages the page manager makes later.
+TEST_F(StoreSceneTest, TheCheckNamesEveryMissingReference) {
+  Load();
+  world.Frame();
+  GameController& game = *GameController::Current();
+  game.timeRemaining = {};
+  game.coinSpawnPoints.emplace_back();
+  UI& ui = *UI::Instance;
+  ui.gamePlayPrefab = {"GamePlayPage", [](tr::GameObject& root) { root.AddComponent<UIGamePlay>(); }};
+  const std::vector<std::string> problems = CheckStoreScene(scene());
+  const size_t spots = game.coinSpawnPoints.size() - 1;
+  EXPECT_THAT(problems, ::testing::UnorderedElementsAre(
+                            "GameController: GameController.timeRemaining is missing",
+                            fmt::format("GameController: GameController.coinSpawnPoints[{}] is missing", spots),
+                            "PageCheck/GamePlayPage: UIGamePlay.time is missing",
+                            "PageCheck/GamePlayPage: UIGamePlay.IoLeaderboard is missing"));
+  world.Frame();
+  EXPECT_EQ(scene().Find("PageCheck"), nullptr) << "the pages built for the check are removed";
 }
 
 // --- broken layouts ------------------------------------------------------------------

@@ -1,0 +1,230 @@
+#include "game/scene/StoreCheck.h"
+
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "game/game_flow/Navigation.h"
+#include "game/game_flow/PopUp.h"
+#include "game/game_flow/UI.h"
+#include "game/match/CameraController.h"
+#include "game/match/CounterView.h"
+#include "game/match/GameController.h"
+#include "game/match/IOLeaderboardService.h"
+#include "game/match/MannequinView.h"
+#include "game/match/PlayerController.h"
+#include "game/match/PlayerMovement.h"
+#include "game/match/PlayerPickerView.h"
+#include "game/match/PlayerView.h"
+#include "game/match/VirtualJoystick.h"
+#include "game/screens/UIGameOver.h"
+#include "game/screens/UIGameOverScore.h"
+#include "game/screens/UIGamePlay.h"
+#include "game/screens/UIGamePlayCurrency.h"
+#include "game/screens/UIMenu.h"
+#include "game/screens/UIMessage.h"
+#include "game/services/SoundManager.h"
+#include "game/state/Controller.h"
+
+namespace {
+
+std::string PathOf(const tr::GameObject& obj) {
+  std::string path = obj.name();
+  for (const tr::Transform* p = obj.transform().parent(); p != nullptr; p = p->parent())
+    path = p->gameObject().name() + "/" + path;
+  return path;
+}
+
+// The fields of one component, each named as the problem line names it.
+class Fields {
+ public:
+  Fields(std::vector<std::string>& out, const tr::Component& c, std::string_view type)
+      : out_(out), owner_(c), type_(type) {}
+
+  template <class T>
+  Fields& Ref(std::string_view field, const tr::Ref<T>& r) {
+    if (!r) Missing(field);
+    return *this;
+  }
+  Fields& Template(std::string_view field, const tr::Template& t) {
+    if (!t.valid()) Missing(field);
+    return *this;
+  }
+  // A list that must hold at least one entry, none of them empty.
+  template <class T>
+  Fields& List(std::string_view field, const std::vector<tr::Ref<T>>& list) {
+    if (list.empty()) Missing(field);
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (!list[i]) Missing(fmt::format("{}[{}]", field, i));
+    return *this;
+  }
+  template <class T, std::size_t N>
+  Fields& Array(std::string_view field, const std::array<tr::Ref<T>, N>& list) {
+    for (std::size_t i = 0; i < N; ++i)
+      if (!list[i]) Missing(fmt::format("{}[{}]", field, i));
+    return *this;
+  }
+
+ private:
+  void Missing(std::string_view field) {
+    out_.push_back(fmt::format("{}: {}.{} is missing", PathOf(owner_.gameObject()), type_, field));
+  }
+  std::vector<std::string>& out_;
+  const tr::Component& owner_;
+  std::string_view type_;
+};
+
+template <class T, class Check>
+void Each(const std::vector<tr::GameObject*>& roots, Check check) {
+  std::vector<T*> found;
+  for (tr::GameObject* root : roots) root->GetComponentsInChildren(found, true);
+  for (T* c : found) check(*c);
+}
+
+void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::string>& out) {
+  Each<Controller>(roots, [&](Controller& c) {
+    Fields(out, c, "Controller")
+        .Ref("cameraController", c.cameraController)
+        .Ref("playerController", c.playerController)
+        .Ref("gameController", c.gameController);
+  });
+  Each<GameController>(roots, [&](GameController& c) {
+    Fields(out, c, "GameController")
+        .List("counterSpots", c.counterSpots)
+        .List("coinSpawnPoints", c.coinSpawnPoints)
+        .Template("coinPrefab", c.coinPrefab)
+        .Ref("timeRemaining", c.timeRemaining)
+        .Ref("remainingText", c.remainingText);
+  });
+  Each<PlayerController>(roots, [&](PlayerController& c) {
+    Fields(out, c, "PlayerController")
+        .Ref("coinPopUpPool", c.coinPopUpPool)
+        .List("spawnPoints", c.spawnPoints)
+        .Ref("selfPlayer", c.selfPlayer)
+        .Template("playerNamePrefab", c.playerNamePrefab)
+        .Template("aiPlayerPrefab", c.aiPlayerPrefab)
+        .Ref("virtualJoystick", c.virtualJoystick)
+        .Ref("crownView", c.crownView);
+  });
+  Each<CameraController>(roots, [&](CameraController& c) {
+    Fields(out, c, "CameraController").Ref("target", c.target).Ref("cameraParent", c.cameraParent);
+  });
+  Each<PlayerView>(roots, [&](PlayerView& c) {
+    Fields(out, c, "PlayerView")
+        .List("trollyItemLayers", c.trollyItemLayers)
+        .Ref("circleHpRing", c.circleHpRing)
+        .List("characters", c.characters);
+  });
+  Each<PlayerPickerView>(roots, [&](PlayerPickerView& c) { Fields(out, c, "PlayerPickerView").Ref("playerView", c.playerView); });
+  Each<PlayerMovement>(roots, [&](PlayerMovement& c) { Fields(out, c, "PlayerMovement").Ref("joystick", c.joystick); });
+  Each<VirtualJoystick>(roots, [&](VirtualJoystick& c) {
+    Fields(out, c, "VirtualJoystick").Ref("bgImg", c.bgImg).Ref("jsImg", c.jsImg).Ref("jstick", c.jstick);
+  });
+  Each<CounterView>(roots, [&](CounterView& c) {
+    Fields(out, c, "CounterView").Ref("arrow", c.arrow).Ref("standingPlace", c.standingPlace);
+  });
+  Each<MannequinView>(roots, [&](MannequinView& c) { Fields(out, c, "MannequinView").Ref("meshFilter", c.meshFilter); });
+  Each<UI>(roots, [&](UI& c) {
+    Fields(out, c, "UI")
+        .Ref("UICanvas", c.UICanvas)
+        .Ref("iLoadingPanel", c.iLoadingPanel)
+        .Template("menuPrefab", c.menuPrefab)
+        .Template("gamePlayPrefab", c.gamePlayPrefab)
+        .Template("gameOverPrefab", c.gameOverPrefab)
+        .Template("purchasePrefab", c.purchasePrefab)
+        .Ref("currentActivePage", c.currentActivePage);
+  });
+  Each<Navigation>(roots, [&](Navigation& c) { Fields(out, c, "Navigation").Ref("canvas", c.canvas).Ref("panel", c.panel); });
+  Each<PopUp>(roots, [&](PopUp& c) {
+    Fields(out, c, "PopUp")
+        .Ref("canvas", c.canvas)
+        .Ref("panel", c.panel)
+        .Ref("popUpBox", c.popUpBox)
+        .Ref("submit", c.submit)
+        .Ref("cancel", c.cancel)
+        .Ref("submitTextValue", c.submitTextValue)
+        .Ref("cancelTextValue", c.cancelTextValue)
+        .Ref("details", c.details);
+  });
+  Each<SoundManager>(roots, [&](SoundManager& c) {
+    Fields(out, c, "SoundManager")
+        .Ref("button", c.button)
+        .Ref("coin", c.coin)
+        .Ref("cashOutLoop", c.cashOutLoop)
+        .Ref("cashOutEnd", c.cashOutEnd)
+        .Ref("menuBG", c.menuBG)
+        .Ref("gameplayBG", c.gameplayBG)
+        .Ref("win", c.win)
+        .Ref("gameOver", c.gameOver)
+        .Ref("point", c.point)
+        .Ref("celebrate", c.celebrate)
+        .Ref("notEnoughVC", c.notEnoughVC)
+        .Ref("popUp", c.popUp)
+        .Ref("unlock", c.unlock)
+        .List("perfects", c.perfects)
+        .Ref("pool", c.pool)
+        .Template("pointTemplate", c.pointTemplate);
+  });
+  // Pages.
+  Each<UIMenu>(roots, [&](UIMenu& c) {
+    Fields(out, c, "UIMenu")
+        .Ref("menuButtons", c.menuButtons)
+        .Ref("settingsButton", c.settingsButton)
+        .Ref("settingsMoreButton", c.settingsMoreButton)
+        .Ref("inputField", c.inputField);
+  });
+  Each<UIGamePlay>(roots, [&](UIGamePlay& c) {
+    Fields(out, c, "UIGamePlay").Ref("time", c.time).Ref("IoLeaderboard", c.IoLeaderboard);
+  });
+  Each<IOLeaderboardService>(roots, [&](IOLeaderboardService& c) {
+    Fields(out, c, "IOLeaderboardService")
+        .Array("scores", c.scores)
+        .Array("leadboardScoreBgs", c.leadboardScoreBgs)
+        .Ref("selfScore", c.selfScore);
+  });
+  Each<UIMessage>(roots, [&](UIMessage& c) { Fields(out, c, "UIMessage").Ref("emptyCartWarning", c.emptyCartWarning); });
+  Each<UIGamePlayCurrency>(roots, [&](UIGamePlayCurrency& c) {
+    Fields(out, c, "UIGamePlayCurrency").Ref("currencyText", c.currencyText);
+  });
+  Each<UIGameOver>(roots, [&](UIGameOver& c) {
+    Fields(out, c, "UIGameOver")
+        .Ref("winParticle", c.winParticle)
+        .Ref("highScoreLabel", c.highScoreLabel)
+        .Template("playerScoreInfoPrefab", c.playerScoreInfoPrefab)
+        .Ref("playerScoreInfoPrefabTransform", c.playerScoreInfoPrefabTransform);
+  });
+  Each<UIGameOverScore>(roots, [&](UIGameOverScore& c) {
+    Fields(out, c, "UIGameOverScore").Ref("currentScoreText", c.currentScoreText).Ref("bestScoreText", c.bestScoreText);
+  });
+}
+
+}  // namespace
+
+std::vector<std::string> CheckStoreScene(tr::Scene& scene) {
+  std::vector<std::string> problems;
+  std::vector<tr::GameObject*> roots;
+  for (tr::GameObject* root : scene.roots()) roots.push_back(root);
+  CheckObjects(roots, problems);
+
+  // The pages the page manager makes later, each built once where nothing
+  // of it wakes.
+  UI* ui = nullptr;
+  for (tr::GameObject* root : roots) {
+    std::vector<UI*> found;
+    root->GetComponentsInChildren(found, true);
+    if (!found.empty()) ui = found.front();
+  }
+  if (ui != nullptr) {
+    tr::GameObject& holder = scene.CreateGameObject("PageCheck");
+    holder.SetActive(false);
+    std::vector<tr::GameObject*> pages;
+    for (const tr::Template* page : {&ui->gamePlayPrefab, &ui->gameOverPrefab, &ui->purchasePrefab})
+      if (page->valid()) pages.push_back(&tr::Instantiate(*page, &holder.transform()));
+    CheckObjects(pages, problems);
+    tr::Destroy(holder);
+  }
+  return problems;
+}
