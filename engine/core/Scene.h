@@ -100,10 +100,8 @@ class Scene {
   friend class Transform;
   friend class Component;
 
-  void Register(GameObject& obj);
   void RegisterComponent(Component& c);
   void OnHierarchyChanged(GameObject& obj);
-  void SyncActivation(GameObject& root);
   void SyncObject(GameObject& obj);
   void QueueStart(Component& c);
   void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;

@@ -69,7 +69,6 @@ class AutoplayBot : public tr::Component {
   bool Resolve();
   void Plan(GameController& game);
   bool PlanShopping(GameController& game);
-  bool PlanCheckout(GameController& game);
   // Straight-line path to `to` round obstacles; false when there is none.
   bool PathTo(const glm::vec3& to, std::vector<glm::vec3>& out, float& length) const;
   void Follow();

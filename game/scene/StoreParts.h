@@ -1,7 +1,6 @@
 #pragma once
-// Pieces of the store scene builder, internal to game/scene. They live in
-// separate units because the world text (TextMesh) and the canvas text
-// (Text) cannot share a translation unit.
+// Pieces of the store scene builder, internal to game/scene, one unit each:
+// the world texts, the overlay canvas and the shoppers.
 #include <string>
 
 #include <glm/glm.hpp>

@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/utilities/Noise.h"
@@ -248,6 +249,10 @@ Routine Actions::FadeAlpha(tr::Component& owner, tr::HasAlpha& alpha, float aVal
   return FadeRoutine(
       ref, [target] { return glm::vec4(1.0f, 1.0f, 1.0f, target->GetAlpha()); },
       [target](glm::vec4 c) { target->SetAlpha(c.a); }, aValue, duration);
+}
+
+Routine Actions::FadeTo(tr::TextMesh& text, float aValue, float duration) {
+  return FadeAlpha(text, text, aValue, duration);
 }
 
 Routine Actions::ChangeColor(tr::Image& g, glm::vec4 targetColor, float duration) {

@@ -18,7 +18,6 @@
 //
 // In a routine, await a tween through a named local (`tr::Routine zoom =
 // Actions::ZoomTo(...); co_await zoom;`), not a temporary: see Routine.h.
-#include <concepts>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -61,14 +60,8 @@ class Actions {
   static tr::Routine FadeTo(tr::SpriteRenderer& sr, float aValue, float aTime);
   // The start colour of the particles emitted from now on.
   static tr::Routine FadeTo(tr::ParticleSystem& obj, float aValue, float aTime);
-  // World-space text. A template so that it compiles where TextMesh is
-  // complete: TextMesh.h and the canvas Text.h cannot share a translation
-  // unit while both declare tr::TextAnchor.
-  template <class T>
-    requires std::same_as<T, tr::TextMesh>
-  static tr::Routine FadeTo(T& text, float aValue, float duration) {
-    return FadeAlpha(text, text, aValue, duration);
-  }
+  // World-space text.
+  static tr::Routine FadeTo(tr::TextMesh& text, float aValue, float duration);
   // Any alpha: `owner` is the component that carries it (the routine ends
   // when it is gone). Only the alpha is written.
   static tr::Routine FadeAlpha(tr::Component& owner, tr::HasAlpha& alpha, float aValue, float duration);
