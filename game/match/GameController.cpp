@@ -95,7 +95,6 @@ void GameController::ShowClock() {
 
 void GameController::ShowTimeRemaining(int second) {
   StopRoutine(warning_);
-  warning_ = 0;
   warning_ = StartRoutine(WarningRoutine(second));
 }
 

@@ -227,7 +227,6 @@ void PlayerController::EmptyCart(PlayerView& playerView) {
     // A checkout left and re-entered within a pause of the previous one
     // replaces it, so two never empty the same trolley.
     StopRoutine(playerView.checkout_);
-    playerView.checkout_ = 0;
     playerView.checkout_ = StartRoutine(IE_EmptyCart(tr::Ref<PlayerView>(playerView)));
     return;
   }
