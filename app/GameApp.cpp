@@ -32,6 +32,7 @@
 #include "game/match/PlayerView.h"
 #include "game/scene/StoreScene.h"
 #include "game/scene/Scenes.h"
+#include "game/scene/StateRegistration.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/MainThreadQueue.h"
 #include "game/services/Settings.h"
@@ -208,6 +209,7 @@ int GameApp::Impl::Setup() {
   }
 
   RegisterScenes(engine->scene());
+  RegisterStateSections();
   engine->scene().LoadSceneImmediate(0);
   // A reference the store builder left empty stops the start, named.
   if (!StoreSceneProblems().empty()) {

@@ -1,0 +1,34 @@
+#include "game/game_flow/FlowState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/game_flow/Navigation.h"
+#include "game/game_flow/PopUp.h"
+#include "game/game_flow/UI.h"
+
+void WritePageState(nlohmann::ordered_json& line) {
+  if (UI* ui = UI::Instance.get()) {
+    line["page"] = ui->currentActivePage ? ui->currentActivePage->name() : std::string();
+    line["pageBusy"] = ui->isLoading;
+  } else {
+    line["page"] = "";
+    line["pageBusy"] = false;
+  }
+  line["loading"] = Navigation::Instance ? Navigation::Instance->IsLoading() : false;
+}
+
+void WriteDialogState(nlohmann::ordered_json& line) {
+  PopUp* dialog = PopUp::Instance.get();
+  if (dialog == nullptr) {
+    line["dialog"] = nullptr;
+    return;
+  }
+  auto text = [](const tr::Ref<tr::Text>& t) { return t ? t->text : std::string(); };
+  line["dialog"] = {{"open", dialog->IsOpen()},
+                    {"details", text(dialog->details)},
+                    {"submit", text(dialog->submitTextValue)},
+                    {"cancel", text(dialog->cancelTextValue)}};
+}

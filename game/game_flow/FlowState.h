@@ -1,0 +1,10 @@
+#pragma once
+// The game flow's part of the `state` line.
+#include <nlohmann/json_fwd.hpp>
+
+// "page" (the active page's name, empty without one or without the UI),
+// "pageBusy" (a page change is running) and "loading" (a scene load is
+// running).
+void WritePageState(nlohmann::ordered_json& line);
+// "dialog": whether it is open and its texts; null without the dialog.
+void WriteDialogState(nlohmann::ordered_json& line);

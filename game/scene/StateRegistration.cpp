@@ -1,0 +1,27 @@
+#include "game/scene/StateRegistration.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/economy/EconomyState.h"
+#include "game/game_flow/FlowState.h"
+#include "game/match/MatchState.h"
+#include "game/services/ServicesState.h"
+#include "game/state/FlagsState.h"
+#include "game/state/StateSections.h"
+
+void RegisterStateSections() {
+  // Scripts and tools read the line by key and by position: the order here
+  // is part of its format.
+  StateSections& s = StateSections::Game();
+  s.Add("flags", WriteFlagsState);
+  s.Add("page", WritePageState);
+  s.Add("clock", WriteClockState);
+  s.Add("score", WriteScoreState);
+  s.Add("coins", WriteCoinsState);
+  s.Add("players", WritePlayersState);
+  s.Add("dialog", WriteDialogState);
+  // A fixed key whose feature the game does not have yet.
+  s.Add("incentive", [](nlohmann::ordered_json& line) { line["incentive"] = nullptr; });
+  s.Add("sound", WriteSoundState);
+  s.Add("analytics", WriteAnalyticsState);
+}
