@@ -16,14 +16,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/animation/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/input/Input.h"
-#include "engine/navigation/NavigationSystem.h"
-#include "engine/net/Http.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/EngineSystems.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UISystem.h"
 #include "engine/storage/Preferences.h"
@@ -60,19 +55,14 @@ std::string StoreLayoutPath() { return AssetPath("store.json"); }
 struct GameApp::Impl {
   Options options;
   std::filesystem::path dataDir;
-  // Systems are declared before the engine so they outlive it: the engine
-  // removes the scene's objects (which talk to them) first.
   tr::Platform platform;
-  tr::InputSystem input;
-  std::unique_ptr<tr::UISystem> ui;
-  std::unique_ptr<tr::RenderSystem> render;
   MainThreadQueueSystem serviceCallbacks;
-  std::unique_ptr<tr::HttpSystem> http;
-  std::unique_ptr<tr::PhysicsSystem> physics;
-  std::unique_ptr<tr::NavigationSystem> navigation;
-  std::unique_ptr<tr::AnimationSystem> animation;
-  std::unique_ptr<tr::AudioSystem> audio;
   std::unique_ptr<tr::Engine> engine;
+  // Goes before the engine (see ~GameApp).
+  std::unique_ptr<tr::EngineSystems> systems;
+  // Shortcuts into `systems`; render is null without GL.
+  tr::UISystem* ui = nullptr;
+  tr::RenderSystem* render = nullptr;
   ScriptRunner script;
   bool hasScript = false;
   std::unique_ptr<MatchRunner> matchRunner;
@@ -86,7 +76,9 @@ struct GameApp::Impl {
 
 GameApp::GameApp(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
 GameApp::~GameApp() {
-  // The scene goes first, while every system and service still exists.
+  // The systems' set-up clears the scene first, while every system and
+  // service still exists, then takes the systems away; the engine follows.
+  impl_->systems.reset();
   impl_->engine.reset();
   AnalyticsService::Uninstall();
   tr::Preferences::Close();
@@ -134,36 +126,26 @@ int GameApp::Impl::Setup() {
   if (!tr::Preferences::Open(dataDir)) tr::Log::Write("trolley-rush: preferences could not be opened; nothing will be saved");
 
   engine = std::make_unique<tr::Engine>();
-  ui = std::make_unique<tr::UISystem>();
-  ui->buildDrawList = platform.hasGL();
-  if (platform.hasGL()) {
-    render = std::make_unique<tr::RenderSystem>(platform.device());
-    render->SetCanvasDrawList(&ui->drawList());
-  }
-  tr::InputField::textInputHook = [](bool on) { tr::Platform::SetTextInputActive(on); };
-  http = std::make_unique<tr::HttpSystem>();
-  physics = std::make_unique<tr::PhysicsSystem>();
-  navigation = std::make_unique<tr::NavigationSystem>();
-  animation = std::make_unique<tr::AnimationSystem>();
-  tr::AudioSettings audioSettings;
+  tr::EngineSystemsConfig config{.ui = true,
+                                 .uiDrawList = platform.hasGL(),
+                                 .http = true,
+                                 .gameSystems = {&serviceCallbacks},
+                                 .physics = true,
+                                 .navigation = true,
+                                 .animation = true,
+                                 .audio = true,
+                                 .renderDevice = platform.hasGL() ? &platform.device() : nullptr};
   if (!options.audioCapture.empty()) {
-    audioSettings.mode = tr::AudioMode::Capture;
-    audioSettings.capturePath = options.audioCapture;
+    config.audioSettings.mode = tr::AudioMode::Capture;
+    config.audioSettings.capturePath = options.audioCapture;
   } else if (options.mode != RunMode::Window) {
-    audioSettings.mode = tr::AudioMode::Null;
+    config.audioSettings.mode = tr::AudioMode::Null;
   }
-  audio = std::make_unique<tr::AudioSystem>(audioSettings);
-  // Frame order inside each step follows the order systems are added.
-  engine->AddSystem(input);
-  engine->AddSystem(*ui);  // after input: pointer events reach the canvas in step 1
-  engine->AddSystem(*http);
-  engine->AddSystem(serviceCallbacks);
-  engine->AddSystem(*physics);
-  engine->AddSystem(*navigation);
-  engine->AddSystem(*animation);
-  engine->AddSystem(*audio);
-  if (render) engine->AddSystem(*render);  // after the UI, whose Render fills the canvas list
-  platform.minimizedChanged.Add([this](bool minimized) { audio->SetMuted(minimized); });
+  systems = std::make_unique<tr::EngineSystems>(*engine, std::move(config));
+  ui = systems->ui();
+  render = systems->render();
+  tr::InputField::textInputHook = [](bool on) { tr::Platform::SetTextInputActive(on); };
+  platform.minimizedChanged.Add([this](bool minimized) { systems->audio()->SetMuted(minimized); });
   const bool analytics = GameSettings::Current().analyticsEnabled;
   AnalyticsService::Install(std::make_unique<DesktopSocialEvents>(dataDir, analytics),
                             std::make_unique<DesktopAnalytics>(dataDir, analytics));

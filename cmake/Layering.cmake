@@ -6,7 +6,14 @@
 #   engine/core
 #   engine/{input,storage,physics,navigation,render,audio,net}  -> core
 #   engine/{ui,animation}                                       -> core, input, render
-#   engine/platform                                             -> every engine folder below
+#   engine/runtime                                              -> every engine folder below
+#   engine/platform                                             -> every engine folder below, runtime too
+#
+# engine/runtime sits below engine/platform: the set-up of a run's systems
+# takes the render device as a RenderDevice (engine/render) and never needs
+# the window, so tests and benchmarks use it with no platform started. The
+# platform needs nothing of the runtime either; the app joins the two.
+#
 #   game/utilities   -> engine
 #   game/state       -> utilities
 #   game/services    -> state, utilities
@@ -17,15 +24,16 @@
 #   game/scene       -> every game folder (the composition root)
 #   app              -> game, engine
 set(engine_all engine/core engine/input engine/storage engine/physics engine/navigation
-  engine/render engine/audio engine/net engine/ui engine/animation engine/platform)
+  engine/render engine/audio engine/net engine/ui engine/animation engine/runtime engine/platform)
 set(allow_engine/core "")
 foreach(leaf input storage physics navigation render audio net)
   set(allow_engine/${leaf} engine/core)
 endforeach()
 set(allow_engine/ui engine/core engine/input engine/render)
 set(allow_engine/animation engine/core engine/input engine/render)
-set(allow_engine/platform engine/core engine/input engine/storage engine/physics engine/navigation
+set(allow_engine/runtime engine/core engine/input engine/storage engine/physics engine/navigation
   engine/render engine/audio engine/net engine/ui engine/animation)
+set(allow_engine/platform ${allow_engine/runtime} engine/runtime)
 set(allow_game/utilities ${engine_all})
 set(allow_game/state ${allow_game/utilities} game/utilities)
 set(allow_game/services ${allow_game/state} game/state)

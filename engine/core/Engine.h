@@ -1,16 +1,30 @@
 #pragma once
-// Engine: the frame loop. Frame() runs one frame in this order:
-//   1. systems' BeginFrame: platform events become this frame's input
-//   2. fixed steps: systems' FixedStep (physics advances, triggers delivered)
+// Engine: the frame loop. Frame() runs one frame in this order; where a step
+// calls a hook, every system's hook runs, in the order the systems were
+// added (EngineSystems in engine/runtime adds them in one fixed order: input,
+// ui, http, the game's systems, physics, navigation, animation, audio,
+// render). Each step names the hooks the engine's own systems have there:
+//   1. systems' BeginFrame: the input system applies the queued platform
+//      and script events; the UI raycasts the pointer and delivers its
+//      events; the HTTP system runs the callbacks of finished requests;
+//      the game's systems run theirs (the main-thread queue of services)
+//   2. fixed steps: systems' FixedStep, once per fixed time step owed
+//      (physics syncs Transforms, steps, delivers triggers)
 //   3. Start for components that have not started
 //   4. Update
 //   5. routines waiting for a frame or for time
-//   6. systems' Animate: animators, tweens, particles; animation events
+//   6. systems' Animate: the navigation crowd advances by the scaled frame
+//      time (after Update set destinations), then animators, tweens and
+//      particles, with their animation events
 //   7. LateUpdate (the follow camera)
-//   8. systems' Render: the 3D scene, then the canvases
+//   8. systems' Render: the UI fills the canvas draw list, then the render
+//      system draws the 3D scene and that list
 //   9. routines waiting for the end of the frame (screen capture)
 //  10. objects destroyed this frame are removed; a requested load happens;
-//      then systems' EndFrame
+//      then systems' EndFrame: audio places the listener and spatial
+//      sources, and in capture mode mixes the frame
+// Every load (this one or Scene::LoadSceneImmediate) calls systems'
+// SceneLoaded once its objects are built: the navigation mesh is rebuilt.
 // The windowed loop (platform) waits for the target frame rate after that.
 #include <memory>
 #include <vector>

@@ -10,7 +10,9 @@
 
 namespace tr::test {
 
-TestWorld::TestWorld(unsigned seed) {
+TestWorld::TestWorld(unsigned seed) : TestWorld(EngineSystemsConfig{}, seed) {}
+
+TestWorld::TestWorld(EngineSystemsConfig systems, unsigned seed) {
   static std::atomic<int> counter{0};
   dataDir_ = std::filesystem::temp_directory_path() /
              ("trolley-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -22,10 +24,13 @@ TestWorld::TestWorld(unsigned seed) {
   Input::Reset();
   Preferences::Open(dataDir_);
   engine_ = std::make_unique<Engine>();
-  engine_->AddSystem(input_);
+  auto& capture = systems.audioSettings.capturePath;
+  if (!capture.empty() && capture.is_relative()) capture = dataDir_ / capture;
+  systems_ = std::make_unique<EngineSystems>(*engine_, std::move(systems));
 }
 
 TestWorld::~TestWorld() {
+  systems_.reset();
   engine_.reset();
   Preferences::Close();
   Input::Reset();

@@ -3,6 +3,13 @@
 // Random, an injected wall clock, input fed through the same queue as the
 // platform, and preferences in a temporary data directory, removed again
 // when the world goes away.
+//
+// Its systems come from the engine's own set-up (EngineSystems), in the
+// game's frame order: the input system alone by default, or whatever the
+// config lists, e.g.
+//   TestWorld world{{.ui = true, .physics = true, .navigation = true}};
+//   NavigationSystem& nav = *world.systems().navigation();
+// A relative audio capture path is taken inside dataDir().
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
+#include "engine/runtime/EngineSystems.h"
 
 namespace tr::test {
 
@@ -19,10 +26,14 @@ class TestWorld {
   static constexpr double kDt = 1.0 / 60.0;
 
   explicit TestWorld(unsigned seed = 1);
+  explicit TestWorld(EngineSystemsConfig systems, unsigned seed = 1);
   ~TestWorld();
+  TestWorld(const TestWorld&) = delete;
+  TestWorld& operator=(const TestWorld&) = delete;
 
   Engine& engine() { return *engine_; }
   Scene& scene() { return engine_->scene(); }
+  EngineSystems& systems() { return *systems_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   void Frame() { engine_->Frame(kDt); }
@@ -38,8 +49,8 @@ class TestWorld {
   std::filesystem::path dataDir_;
   std::vector<std::string> log_;
   Log::Sink oldSink_;
-  InputSystem input_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<EngineSystems> systems_;
 };
 
 }  // namespace tr::test

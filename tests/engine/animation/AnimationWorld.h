@@ -11,14 +11,9 @@
 
 namespace tr::test {
 
-// Adds an animation system unless the test world already runs one, so
-// that nothing is stepped twice.
 class AnimationWorld : public TestWorld {
  public:
-  explicit AnimationWorld(unsigned seed = 1) : TestWorld(seed) {
-    if (engine().GetSystem<AnimationSystem>() == nullptr) engine().AddSystem(animation);
-  }
-  AnimationSystem animation;
+  explicit AnimationWorld(unsigned seed = 1) : TestWorld({.animation = true}, seed) {}
 };
 
 // A component with an alpha, like a renderer's colour.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -32,16 +31,14 @@ ClipPtr Silent(double seconds, int rate = 44100) {
   return AudioClip::FromPcm16("test", pcm, 1, rate);
 }
 
+EngineSystemsConfig Systems(Rig setup) {
+  if (setup == Rig::NoSystem) return {};
+  return {.audio = true, .audioSettings = {setup == Rig::Null ? AudioMode::Null : AudioMode::Capture, "out.wav"}};
+}
+
 // A test world with the audio set up one of three ways.
 struct AudioWorld {
-  explicit AudioWorld(Rig setup) {
-    if (setup == Rig::NoSystem) return;
-    AudioSettings s;
-    s.mode = setup == Rig::Null ? AudioMode::Null : AudioMode::Capture;
-    s.capturePath = world.dataDir() / "out.wav";
-    audio.emplace(s);
-    world.engine().AddSystem(*audio);
-  }
+  explicit AudioWorld(Rig setup) : world(Systems(setup)) {}
   AudioSource& Source(ClipPtr clip) { return world.scene().CreateGameObject("s").AddComponent<AudioSource>(clip); }
   // Frames run until the source stops reporting isPlaying (capped).
   int FramesPlaying(const AudioSource& s, int cap = 2000) {
@@ -54,7 +51,7 @@ struct AudioWorld {
   }
 
   test::TestWorld world;
-  std::optional<AudioSystem> audio;
+  AudioSystem* audio = world.systems().audio();
 };
 
 constexpr Rig kRigs[] = {Rig::NoSystem, Rig::Null, Rig::Capture};

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
@@ -28,11 +27,8 @@ ClipPtr Sine440(float amplitude = 0.5f) {
 
 class CaptureTest : public ::testing::Test {
  protected:
-  explicit CaptureTest(int voices = 32) {
-    AudioSettings s{AudioMode::Capture, wavPath, voices};
-    audio = std::make_unique<AudioSystem>(s);
-    world.engine().AddSystem(*audio);
-  }
+  explicit CaptureTest(int voices = 32)
+      : world({.audio = true, .audioSettings = {AudioMode::Capture, "capture.wav", voices}}) {}
 
   AudioSource& Source(ClipPtr clip, bool loop = true) {
     AudioSource& s = world.scene().CreateGameObject("src").AddComponent<AudioSource>(std::move(clip));
@@ -46,7 +42,7 @@ class CaptureTest : public ::testing::Test {
 
   test::TestWorld world;
   std::filesystem::path wavPath = world.dataDir() / "capture.wav";
-  std::unique_ptr<AudioSystem> audio;
+  AudioSystem* audio = world.systems().audio();
 };
 
 TEST_F(CaptureTest, AToneIsHeardAtItsLevelAndPitchScalesItsFrequency) {
@@ -241,7 +237,7 @@ TEST_F(CaptureTest, FinishingEndsTheFileAndLaterFramesAreNotWritten) {
   world.Frames(6);
   const test::Wav first = Finish();
   world.Frames(6);
-  audio.reset();  // shutdown does not reopen or rewrite the file
+  audio->Shutdown();  // does not reopen or rewrite the file
   const test::Wav after = test::ReadWav(wavPath);
   EXPECT_EQ(first.frames(), 6u * 735u);
   EXPECT_EQ(after.samples, first.samples);
@@ -250,7 +246,7 @@ TEST_F(CaptureTest, FinishingEndsTheFileAndLaterFramesAreNotWritten) {
 TEST_F(CaptureTest, ShutdownWritesTheFile) {
   Source(Sine440()).Play();
   world.Frames(3);
-  audio.reset();
+  audio->Shutdown();
   const test::Wav wav = test::ReadWav(wavPath);
   ASSERT_TRUE(wav.ok);
   EXPECT_EQ(wav.frames(), 3u * 735u);
@@ -292,35 +288,30 @@ TEST_F(CaptureVoicesTest, VoicesAreLentWhilePlayingAndSourcesBeyondThePoolKeepTi
 
 // Plays a small scene of sounds and returns the bytes of its capture file.
 std::vector<char> RecordScene() {
-  test::TestWorld world;
-  const auto path = world.dataDir() / "run.wav";
-  std::vector<char> bytes;
-  {
-    AudioSystem audio(AudioSettings{AudioMode::Capture, path});
-    world.engine().AddSystem(audio);
-    synth::Tune tune;
-    tune.bpm = 140.0f;
-    tune.parts.push_back({synth::Instrument::Pluck, *synth::ParseNotes("C4:0.5 E4:0.5 G4:0.5 C5:0.5"), 0.3f});
-    tune.drums = {"x...", "..x.", "xxxx", 0.25f, 0.3f};
-    auto& music = world.scene().CreateGameObject("music").AddComponent<AudioSource>(
-        synth::ToClip(synth::RenderTune(tune), "tune"));
-    music.SetLoop(true);
-    music.Play();
-    world.scene().CreateGameObject("ears").AddComponent<AudioListener>();
-    auto& moving = world.scene().CreateGameObject("moving").AddComponent<AudioSource>(
-        synth::ToClip(synth::Sweep(synth::Wave::Saw, 200.0f, 800.0f, 0.5f, 0.3f), "sweep"));
-    moving.SetSpatial(true);
-    moving.Play();
-    for (int i = 0; i < 90; ++i) {
-      moving.transform().SetPosition({std::sin(i * 0.1f) * 4.0f, 0.0f, 2.0f});
-      moving.SetPitch(1.0f + 0.01f * static_cast<float>(i % 20));
-      if (!moving.isPlaying()) moving.Play();
-      world.Frame();
-    }
-    music.Stop();
-    world.Frames(3);
+  test::TestWorld world{{.audio = true, .audioSettings = {AudioMode::Capture, "run.wav"}}};
+  synth::Tune tune;
+  tune.bpm = 140.0f;
+  tune.parts.push_back({synth::Instrument::Pluck, *synth::ParseNotes("C4:0.5 E4:0.5 G4:0.5 C5:0.5"), 0.3f});
+  tune.drums = {"x...", "..x.", "xxxx", 0.25f, 0.3f};
+  auto& music = world.scene().CreateGameObject("music").AddComponent<AudioSource>(
+      synth::ToClip(synth::RenderTune(tune), "tune"));
+  music.SetLoop(true);
+  music.Play();
+  world.scene().CreateGameObject("ears").AddComponent<AudioListener>();
+  auto& moving = world.scene().CreateGameObject("moving").AddComponent<AudioSource>(
+      synth::ToClip(synth::Sweep(synth::Wave::Saw, 200.0f, 800.0f, 0.5f, 0.3f), "sweep"));
+  moving.SetSpatial(true);
+  moving.Play();
+  for (int i = 0; i < 90; ++i) {
+    moving.transform().SetPosition({std::sin(i * 0.1f) * 4.0f, 0.0f, 2.0f});
+    moving.SetPitch(1.0f + 0.01f * static_cast<float>(i % 20));
+    if (!moving.isPlaying()) moving.Play();
+    world.Frame();
   }
-  return test::ReadBytes(path);
+  music.Stop();
+  world.Frames(3);
+  world.systems().audio()->Shutdown();
+  return test::ReadBytes(world.dataDir() / "run.wav");
 }
 
 TEST(CaptureRuns, TwoRunsWriteIdenticalBytes) {

@@ -17,7 +17,8 @@ namespace tr::test {
 
 class NavTest : public ::testing::Test {
  protected:
-  explicit NavTest(NavigationSettings settings = {}) : nav(settings) { world.engine().AddSystem(nav); }
+  explicit NavTest(NavigationSettings settings = {})
+      : world({.navigation = true, .navigationSettings = settings}), nav(*world.systems().navigation()) {}
 
   static GameObject& Floor(glm::vec2 centre, glm::vec2 size) {
     GameObject& g = CreateGameObject("Floor");
@@ -57,7 +58,7 @@ class NavTest : public ::testing::Test {
   }
 
   TestWorld world;
-  NavigationSystem nav;
+  NavigationSystem& nav;
 };
 
 }  // namespace tr::test

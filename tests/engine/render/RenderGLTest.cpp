@@ -5,6 +5,8 @@
 
 #include <stb_image.h>
 
+#include <optional>
+
 #include "engine/core/Screen.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/CanvasDrawList.h"
@@ -31,16 +33,16 @@ class GLRenderTest : public ::testing::Test {
     if (platform == nullptr) GTEST_SKIP() << why;
     Screen::width = Screen::height = kSize;
     RenderSettings::Reset();
-    render = std::make_unique<RenderSystem>(platform->device());
-    world.engine().AddSystem(*render);
+    world.emplace(EngineSystemsConfig{.renderDevice = &platform->device()});
+    render = world->systems().render();
   }
   void TearDown() override {
-    if (render) world.engine().RemoveSystem(*render);
+    world.reset();
     Screen::Reset();
   }
   // Renders one frame and captures it.
   void Shoot() {
-    world.Frame();
+    world->Frame();
     int w = 0, h = 0;
     ASSERT_TRUE(render->CaptureRGB(rgb, w, h));
     ASSERT_EQ(w, kSize);
@@ -50,9 +52,10 @@ class GLRenderTest : public ::testing::Test {
   // A camera 4 units in front of the origin, looking at it along +z.
   Camera& FrontCamera(const glm::vec4& clear) { return test::AddCamera({0, 0, -4}, {0, 0, 0}, clear); }
 
-  test::TestWorld world;
   Platform* platform = nullptr;
-  std::unique_ptr<RenderSystem> render;
+  // Made once the GL context is there.
+  std::optional<test::TestWorld> world;
+  RenderSystem* render = nullptr;
   std::vector<std::uint8_t> rgb;
 };
 
@@ -341,7 +344,7 @@ TEST_F(GLRenderTest, CaptureRoundTripsThroughAPng) {
   FrontCamera(kBlue);
   test::AddMesh(Mesh::Sphere(), Material::Create("Lit", {1, 0.5f, 0.2f, 1}), {0, 0, 0}, glm::vec3(2.0f));
   Shoot();
-  const std::string path = (world.dataDir() / "frame.png").string();
+  const std::string path = (world->dataDir() / "frame.png").string();
   ASSERT_TRUE(render->SavePng(path));
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 3);
@@ -351,8 +354,8 @@ TEST_F(GLRenderTest, CaptureRoundTripsThroughAPng) {
   const std::vector<std::uint8_t> loaded(data, data + static_cast<std::size_t>(w) * h * 3);
   stbi_image_free(data);
   EXPECT_EQ(loaded, rgb);
-  EXPECT_FALSE(render->SavePng((world.dataDir() / "no-such-dir" / "x.png").string()));
-  EXPECT_TRUE(world.LogContains("x.png"));
+  EXPECT_FALSE(render->SavePng((world->dataDir() / "no-such-dir" / "x.png").string()));
+  EXPECT_TRUE(world->LogContains("x.png"));
 }
 
 }  // namespace

@@ -18,12 +18,10 @@ namespace {
 
 class NullRenderTest : public ::testing::Test {
  protected:
-  NullRenderTest() : render(device) {
+  NullRenderTest() {
     Screen::Reset();
-    world.engine().AddSystem(render);
     render.SetCanvasDrawList(&canvas);
   }
-  ~NullRenderTest() override { world.engine().RemoveSystem(render); }
 
   // 100 boxes sharing a material in view, 5 behind the camera, one with its
   // own material, two shadow casters, a transparent ring, sprites,
@@ -59,9 +57,9 @@ class NullRenderTest : public ::testing::Test {
     canvas.AddQuad(q, nullptr, false, clip);
   }
 
-  test::TestWorld world;
   NullRenderDevice device;
-  RenderSystem render;
+  test::TestWorld world{{.renderDevice = &device}};
+  RenderSystem& render = *world.systems().render();
   CanvasDrawList canvas;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// A test world with the UI system registered after the input system, a
+// A test world with the UI system after the input system, a
 // 540 x 960 surface (canvas scale 0.5 against the 1080 x 1920 reference)
 // and helpers to build elements and drive the pointer.
 #include <gtest/gtest.h>
@@ -16,14 +16,8 @@ namespace tr::test {
 
 class UiTest : public ::testing::Test {
  protected:
-  UiTest() {
-    Screen::Reset();
-    world.engine().AddSystem(ui);
-  }
-  ~UiTest() override {
-    world.engine().RemoveSystem(ui);
-    Screen::Reset();
-  }
+  UiTest() { Screen::Reset(); }
+  ~UiTest() override { Screen::Reset(); }
 
   static Canvas& MakeCanvas(const char* name = "Canvas", int sortingOrder = 0) {
     GameObject& obj = CreateUIObject(name);
@@ -65,8 +59,8 @@ class UiTest : public ::testing::Test {
     Release(p);
   }
 
-  TestWorld world;
-  UISystem ui;
+  TestWorld world{{.ui = true}};
+  UISystem& ui = *world.systems().ui();
 };
 
 }  // namespace tr::test
