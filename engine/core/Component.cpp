@@ -39,8 +39,13 @@ void Component::StopAllRoutines() {
   if (routineCount_ > 0) gameObject_->scene().routines().StopAllOf(*this);
 }
 
-void Component::OnMessage(std::string name, std::function<void(const MessageArg&)> handler) {
-  messages_.emplace_back(std::move(name), std::move(handler));
+void Component::OnMessage(std::string name, std::function<void()> handler) {
+  AddMessageHandler(std::move(name), typeid(void), [handler = std::move(handler)](const void*) { handler(); });
+}
+
+void Component::AddMessageHandler(std::string name, std::type_index argType, std::function<void(const void*)> call) {
+  messages_.push_back(
+      {std::move(name), argType, std::make_shared<const std::function<void(const void*)>>(std::move(call))});
 }
 
 }  // namespace tr

@@ -7,10 +7,13 @@
 //   Update, LateUpdate   each frame while enabled and active
 //   OnDisable  each time it stops being enabled and active
 //   OnDestroy  once, when removed (only if Awake ran)
-#include <any>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -23,9 +26,6 @@ class GameObject;
 class Transform;
 class Collider;
 class Scene;
-
-// The argument of a named message; empty when the sender passes none.
-using MessageArg = std::any;
 
 class Component : public Object {
  public:
@@ -63,8 +63,18 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  // Registers the handler that GameObject::SendMessage(name, arg) calls.
-  void OnMessage(std::string name, std::function<void(const MessageArg&)> handler);
+  // Registers a handler that GameObject::SendMessage(name) calls: a message
+  // without argument.
+  void OnMessage(std::string name, std::function<void()> handler);
+  // Registers a handler that GameObject::SendMessage(name, arg) calls with
+  // an argument of exactly the type T (no conversions). Any other argument,
+  // or none, is a programming error (see GameObject::SendMessage).
+  template <class T>
+  void OnMessage(std::string name, std::function<void(const T&)> handler) {
+    static_assert(std::is_same_v<T, std::decay_t<T>>, "name the argument's plain type: OnMessage<T>, not <const T&>");
+    AddMessageHandler(std::move(name), typeid(T),
+                      [handler = std::move(handler)](const void* arg) { handler(*static_cast<const T*>(arg)); });
+  }
 
  private:
   friend class GameObject;
@@ -73,8 +83,17 @@ class Component : public Object {
   // Brings OnEnable/OnDisable in line with enabled + active.
   void RefreshLive();
 
+  struct MessageHandler {
+    std::string name;
+    std::type_index argType;  // typeid(void) for a message without argument
+    // Shared so that a delivery keeps it alive while the handler registers
+    // more handlers; called with a pointer to an argument of argType.
+    std::shared_ptr<const std::function<void(const void*)>> call;
+  };
+  void AddMessageHandler(std::string name, std::type_index argType, std::function<void(const void*)> call);
+
   GameObject* gameObject_ = nullptr;
-  std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messages_;
+  std::vector<MessageHandler> messages_;
   bool enabled_ = true;
   bool live_ = false;      // OnEnable called without a matching OnDisable
   bool awoken_ = false;

@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProgrammingError.h"
 #include "engine/core/Scene.h"
 
 namespace tr {
@@ -37,16 +38,29 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   }
 }
 
-void GameObject::SendMessage(std::string_view message, const MessageArg& arg) {
+namespace {
+std::string ArgumentName(std::type_index type) {
+  return type == typeid(void) ? "no argument" : ReadableTypeName(type);
+}
+}  // namespace
+
+void GameObject::Deliver(std::string_view message, std::type_index sent, const void* arg) {
   // Index loops: a handler may add components or handlers.
   for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i].get();
-    if (c->removed_) continue;
-    for (std::size_t h = 0; h < c->messages_.size(); ++h)
-      if (c->messages_[h].first == message) {
-        auto handler = c->messages_[h].second;  // survives the handler re-registering
-        handler(arg);
+    const Component& c = *components_[i];
+    if (c.removed_) continue;
+    for (std::size_t h = 0; h < c.messages_.size(); ++h) {
+      const Component::MessageHandler& handler = c.messages_[h];
+      if (handler.name != message) continue;
+      if (handler.argType != sent) {
+        ReportProgrammingError(fmt::format("message \"{}\" to \"{}\" carries {}, but the handler of {} takes {}",
+                                           message, name_, ArgumentName(sent), ReadableTypeName(typeid(c)),
+                                           ArgumentName(handler.argType)));
+        continue;
       }
+      const auto call = handler.call;  // `handler` may move when the call registers more
+      (*call)(arg);
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -85,13 +87,31 @@ class GameObject final : public Object {
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const noexcept { return components_; }
 
   // Calls the handler named `message` on every component that registered
-  // one; components without it are skipped silently.
-  void SendMessage(std::string_view message, const MessageArg& arg = {});
+  // one; components without it are skipped silently. The argument reaches a
+  // handler only if the handler takes exactly its type (after decay: a
+  // string literal is a const char*, a lambda its own closure type; name the
+  // type, SendMessage<std::function<void(bool)>>(...), to convert). A handler
+  // that takes another type, or takes one when none is sent or none when one
+  // is, is not called and is reported as a programming error naming the
+  // message and both types; the other handlers still run.
+  void SendMessage(std::string_view message) { Deliver(message, typeid(void), nullptr); }
+  template <class T>
+  void SendMessage(std::string_view message, const T& arg) {
+    using Sent = std::decay_t<const T>;  // an array of const char decays to const char*
+    if constexpr (std::is_same_v<Sent, std::remove_cv_t<T>>) {
+      Deliver(message, typeid(Sent), std::addressof(arg));
+    } else {
+      const Sent decayed = arg;  // an array or a function, as a pointer
+      Deliver(message, typeid(Sent), &decayed);
+    }
+  }
 
  private:
   friend class Scene;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
+  // `arg` points to an object of type `sent`; nullptr when sent is void.
+  void Deliver(std::string_view message, std::type_index sent, const void* arg);
 
   Scene* scene_;
   std::string name_;

@@ -28,12 +28,7 @@ void UIPage::Hide(std::function<void(bool)> isFinished) {
     *answered = true;
     if (isFinished) isFinished(true);
   };
-  gameObject().SendMessage("OnUIDisabling", tr::MessageArg(std::move(once)));
-}
-
-std::function<void(bool)> UIPage::Callback(const tr::MessageArg& arg) {
-  if (const auto* callback = std::any_cast<std::function<void(bool)>>(&arg)) return *callback;
-  return {};
+  gameObject().SendMessage("OnUIDisabling", once);
 }
 
 void UI::Awake() { RegisterInstance(Instance, *this); }

@@ -8,9 +8,10 @@
 //
 // Page contract: every page object carries a component that handles the
 // message "OnUIDisabling", whose argument is a std::function<void(bool)>
-// (UIPage::Callback reads it), and calls it with true once, when the page
-// is ready to be removed. Until a page answers, its swap stays open and
-// every further Show is dropped. Pages are told "OnUIEnable" (no argument)
+// (OnMessage<std::function<void(bool)>>; a handler of another type is
+// reported, not called), and calls it with true once, when the page is ready
+// to be removed. Until a page answers, its swap stays open and every further
+// Show is dropped. Pages are told "OnUIEnable" (no argument)
 // before their first Update. Pages are compared by object name: an
 // instance carries exactly its template's name.
 #include <functional>
@@ -32,10 +33,6 @@ class UIPage : public tr::Component {
   // Sends "OnUIDisabling" with a callback to every component of the page
   // object. However many of them answer, `isFinished` runs once, with true.
   void Hide(std::function<void(bool)> isFinished);
-
-  // The callback carried by an "OnUIDisabling" message; empty when the
-  // argument holds none.
-  [[nodiscard]] static std::function<void(bool)> Callback(const tr::MessageArg& arg);
 
  protected:
   // Sends "OnUIEnable" to every component of the page object.

@@ -78,13 +78,13 @@ void BindCircleForShader::Update() {
 // --- pop-ups -----------------------------------------------------------------
 
 void PointPopUpView::Awake() {
-  OnMessage("Disable", [this](const tr::MessageArg&) { Disable(); });
+  OnMessage("Disable", [this] { Disable(); });
 }
 
 void PointPopUpView::Disable() { gameObject().SetActive(false); }
 
 void EmojiPopUpView::Awake() {
-  OnMessage("Disable", [this](const tr::MessageArg&) { Disable(); });
+  OnMessage("Disable", [this] { Disable(); });
 }
 
 void EmojiPopUpView::OnEnable() {
@@ -96,7 +96,7 @@ void EmojiPopUpView::Disable() { gameObject().SetActive(false); }
 // --- CelebrationParticleSystem -----------------------------------------------
 
 void CelebrationParticleSystem::Awake() {
-  OnMessage("Disable", [this](const tr::MessageArg&) { Disable(); });
+  OnMessage("Disable", [this] { Disable(); });
 }
 
 tr::ParticleSystem* CelebrationParticleSystem::GetInactiveParticle() const {

@@ -1,30 +1,13 @@
 #include "game/match/PlayerNameView.h"
 
-#include <any>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/TextMesh.h"
 
 void PlayerNameView::Awake() {
   if (!playerName) playerName = gameObject().GetComponentInChildren<tr::TextMesh>(true);
-  OnMessage("SetTarget", [this](const tr::MessageArg& arg) {
-    if (const auto* t = std::any_cast<tr::Ref<tr::Transform>>(&arg))
-      SetTarget(*t);
-    else if (const auto* p = std::any_cast<tr::Transform*>(&arg))
-      SetTarget(*p);
-    else
-      tr::Log::Line("PlayerNameView: SetTarget expects a tr::Ref<tr::Transform>; ignored");
-  });
-  OnMessage("SetName", [this](const tr::MessageArg& arg) {
-    if (const auto* s = std::any_cast<std::string>(&arg))
-      SetName(*s);
-    else if (const auto* c = std::any_cast<const char*>(&arg))
-      SetName(*c);
-    else
-      tr::Log::Line("PlayerNameView: SetName expects a std::string; ignored");
-  });
+  OnMessage<tr::Ref<tr::Transform>>("SetTarget", [this](const auto& shopper) { SetTarget(shopper); });
+  OnMessage<std::string>("SetName", [this](const auto& name) { SetName(name); });
 }
 
 void PlayerNameView::SetTarget(tr::Ref<tr::Transform> shopper) {

@@ -8,8 +8,8 @@
 
 void PopUpPointView::Awake() {
   if (text) textAlpha_ = text->GetAlpha();
-  OnMessage("Deactivate", [this](const tr::MessageArg&) { Deactivate(); });
-  OnMessage("Fade", [this](const tr::MessageArg&) { StartRoutine(Fade()); });
+  OnMessage("Deactivate", [this] { Deactivate(); });
+  OnMessage("Fade", [this] { StartRoutine(Fade()); });
 }
 
 void PopUpPointView::OnEnable() {

@@ -549,8 +549,8 @@ void BuildGameOver(GameObject& root) {
 class PurchasePlaceholder : public tr::Component {
  protected:
   void Awake() override {
-    OnMessage("OnUIDisabling", [](const tr::MessageArg& arg) {
-      if (auto done = UIPage::Callback(arg)) done(true);
+    OnMessage<std::function<void(bool)>>("OnUIDisabling", [](const auto& done) {
+      if (done) done(true);
     });
   }
   void Start() override {

@@ -36,9 +36,9 @@ constexpr float kEffectHeight = 1.5f;
 
 void UIGameOver::Awake() {
   RegisterInstance(Instance, *this);
-  OnMessage("OnUIDisabling", [this](const tr::MessageArg& arg) { OnUIDisabling(UIPage::Callback(arg)); });
+  OnMessage<std::function<void(bool)>>("OnUIDisabling", [this](const auto& isFinished) { OnUIDisabling(isFinished); });
   // The page's intro animation calls it as the score lands.
-  OnMessage("WinParticle", [this](const tr::MessageArg&) { WinParticle(); });
+  OnMessage("WinParticle", [this] { WinParticle(); });
 }
 
 void UIGameOver::Start() {

@@ -16,8 +16,8 @@
 #include "game/utilities/InstanceRegistry.h"
 
 void UIGamePlay::Awake() {
-  OnMessage("OnUIEnable", [this](const tr::MessageArg&) { ShowPage(); });
-  OnMessage("OnUIDisabling", [this](const tr::MessageArg& arg) { OnUIDisabling(UIPage::Callback(arg)); });
+  OnMessage("OnUIEnable", [this] { ShowPage(); });
+  OnMessage<std::function<void(bool)>>("OnUIDisabling", [this](const auto& isFinished) { OnUIDisabling(isFinished); });
 }
 
 void UIGamePlay::OnEnable() { RegisterInstance(Instance, *this); }

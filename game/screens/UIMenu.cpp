@@ -32,8 +32,8 @@ glm::vec3 AtX(const tr::GameObject& g, float x) {
 
 void UIMenu::Awake() {
   RegisterInstance(Instance, *this);
-  OnMessage("OnUIDisabling", [this](const tr::MessageArg& arg) { OnUIDisabling(UIPage::Callback(arg)); });
-  OnMessage("OnExit", [this](const tr::MessageArg&) { OnExit(); });
+  OnMessage<std::function<void(bool)>>("OnUIDisabling", [this](const auto& isFinished) { OnUIDisabling(isFinished); });
+  OnMessage("OnExit", [this] { OnExit(); });
 }
 
 void UIMenu::Start() {

@@ -31,7 +31,7 @@ namespace {
 // Pages that answer the page manager at once.
 struct AnsweringPage : Component {
   void Awake() override {
-    OnMessage("OnUIDisabling", [](const MessageArg& arg) { UIPage::Callback(arg)(true); });
+    OnMessage<std::function<void(bool)>>("OnUIDisabling", [](const auto& done) { done(true); });
   }
 };
 

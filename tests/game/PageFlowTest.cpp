@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ProgrammingError.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -28,10 +29,10 @@ struct PageProbe : Component {
   std::function<void(bool)> pending;
 
   void Awake() override {
-    OnMessage("OnUIEnable", [this](const MessageArg&) { events.push_back(gameObject().name() + " enabled"); });
-    OnMessage("OnUIDisabling", [this](const MessageArg& arg) {
+    OnMessage("OnUIEnable", [this] { events.push_back(gameObject().name() + " enabled"); });
+    OnMessage<std::function<void(bool)>>("OnUIDisabling", [this](const std::function<void(bool)>& callback) {
       events.push_back(gameObject().name() + " asked to leave");
-      pending = UIPage::Callback(arg);
+      pending = callback;
       if (delay == 0) Answer();
     });
   }
@@ -257,12 +258,20 @@ TEST_F(PageFlowTest, HidingWithNoPageOnScreenCallsNothingButAShowStillBringsAPag
   EXPECT_FALSE(ui->isLoading);
 }
 
-TEST(UIPageTest, CallbackReadsOnlyACallback) {
-  EXPECT_FALSE(UIPage::Callback(MessageArg{}));
-  EXPECT_FALSE(UIPage::Callback(MessageArg{42}));
+TEST_F(PageFlowTest, APageIsAskedToLeaveOnlyWithACallback) {
+  GameObject& menu = *ui->currentActivePage;
+  PageProbe::events.clear();
+  std::vector<std::string> reports;
+  const ProgrammingErrorHandler old =
+      SetProgrammingErrorHandler([&reports](std::string_view what) { reports.emplace_back(what); });
+  menu.SendMessage("OnUIDisabling");
+  menu.SendMessage("OnUIDisabling", 42);
+  menu.SendMessage("OnUIDisabling", [](bool) {});  // a lambda, not a std::function
+  SetProgrammingErrorHandler(old);
+  EXPECT_TRUE(PageProbe::events.empty());
+  EXPECT_EQ(reports.size(), 3u);
   bool called = false;
-  const std::function<void(bool)> cb = [&called](bool value) { called = value; };
-  UIPage::Callback(MessageArg{cb})(true);
+  menu.SendMessage("OnUIDisabling", std::function<void(bool)>([&called](bool value) { called = value; }));
   EXPECT_TRUE(called);
 }
 

@@ -232,8 +232,8 @@ struct NameTagProbe : tr::Component {
   tr::Ref<tr::Transform> target;
   std::string text;
   void Awake() override {
-    OnMessage("SetTarget", [this](const tr::MessageArg& a) { target = std::any_cast<tr::Ref<tr::Transform>>(a); });
-    OnMessage("SetName", [this](const tr::MessageArg& a) { text = std::any_cast<std::string>(a); });
+    OnMessage<tr::Ref<tr::Transform>>("SetTarget", [this](const auto& t) { target = t; });
+    OnMessage<std::string>("SetName", [this](const auto& s) { text = s; });
   }
 };
 

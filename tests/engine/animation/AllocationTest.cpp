@@ -48,7 +48,7 @@ class Ticks : public Component {
 
  protected:
   void Awake() override {
-    OnMessage("Tick", [this](const MessageArg&) { ++count; });
+    OnMessage("Tick", [this] { ++count; });
   }
 };
 

@@ -6,7 +6,7 @@ namespace tr::test {
 
 void MessageLog::Awake() {
   for (const auto& name : names_)
-    OnMessage(name, [this, name](const MessageArg&) {
+    OnMessage(name, [this, name] {
       received.push_back(name);
       frames.push_back(Time::frameCount);
     });

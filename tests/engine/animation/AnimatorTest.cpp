@@ -185,7 +185,7 @@ TEST_F(AnimatorTest, LongFrameStillFiresSkippedEventsOnceEach) {
 class SwitchOff : public Component {
  protected:
   void Awake() override {
-    OnMessage("First", [this](const MessageArg&) { gameObject().SetActive(false); });
+    OnMessage("First", [this] { gameObject().SetActive(false); });
   }
 };
 

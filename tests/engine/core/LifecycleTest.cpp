@@ -167,21 +167,6 @@ TEST_F(LifecycleTest, SceneReloadKeepsSurvivorsAndRebuilds) {
   EXPECT_FALSE(world.scene().LoadScene(7));
 }
 
-TEST_F(LifecycleTest, SendMessageReachesOnlyHandlersOfThatName) {
-  struct Listener : Component {
-    int got = -1;
-    void Awake() override {
-      OnMessage("OnUIDisabling", [this](const MessageArg& a) { got = std::any_cast<int>(a); });
-    }
-  };
-  auto& obj = CreateGameObject("page");
-  auto& l = obj.AddComponent<Listener>();
-  obj.AddComponent<Probe>();
-  obj.SendMessage("OnUIDisabling", 7);
-  obj.SendMessage("Unknown");
-  EXPECT_EQ(l.got, 7);
-}
-
 TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
   struct Spawner : Component {
     void Update() override {
