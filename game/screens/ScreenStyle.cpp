@@ -42,6 +42,12 @@ GameObject& ScreenStyle::Fill(const std::string& name, tr::Transform& parent) {
   return obj;
 }
 
+Image& ScreenStyle::Cover(const std::string& name, tr::Transform& parent, const glm::vec4& color) {
+  Image& image = Fill(name, parent).AddComponent<Image>();
+  image.color = color;
+  return image;
+}
+
 Image& ScreenStyle::Rounded(const std::string& name, tr::Transform& parent, const ScreenLayout& at, float radius,
                             const glm::vec4& color) {
   Image& image = Element(name, parent, at).AddComponent<Image>();
@@ -92,6 +98,15 @@ tr::Text& ScreenStyle::OutlinedLabel(const std::string& name, tr::Transform& par
   const float d = std::max(2.0f, size * 0.045f);
   label.effectDistance = {d, -d};
   return label;
+}
+
+Image& ScreenStyle::Disc(const std::string& name, tr::Transform& parent, const ScreenLayout& at,
+                         const glm::vec4& color) {
+  Image& image = Element(name, parent, at).AddComponent<Image>();
+  image.sprite = tr::Sprite::Circle();
+  image.color = color;
+  image.raycastTarget = false;
+  return image;
 }
 
 Image& ScreenStyle::Icon(const std::string& name, tr::Transform& parent, const ScreenLayout& at, tr::SpriteShape shape,
@@ -157,15 +172,10 @@ ScreenButton ScreenStyle::RoundButton(const std::string& name, tr::Transform& pa
   rootAt.size = glm::vec2(d, d + LIP_DEPTH);
   GameObject& root = Element(name, parent, rootAt);
   Shadow(root.transform(), glm::vec2(d), d * 0.5f, 18.0f, {0.0f, -LIP_DEPTH - 6.0f});
-  Image& under = Element("Lip", root.transform(), ScreenLayout::Centre({0.0f, -LIP_DEPTH * 0.5f}, glm::vec2(d)))
-                     .AddComponent<Image>();
-  under.sprite = tr::Sprite::Circle();
-  under.color = lip;
-  under.raycastTarget = false;
-  Image& top = Element("Face", root.transform(), ScreenLayout::Centre({0.0f, LIP_DEPTH * 0.5f}, glm::vec2(d)))
-                   .AddComponent<Image>();
-  top.sprite = tr::Sprite::Circle();
-  top.color = face;
+  Disc("Lip", root.transform(), ScreenLayout::Centre({0.0f, -LIP_DEPTH * 0.5f}, glm::vec2(d)), lip);
+  // The face takes the pointer for the whole button.
+  Image& top = Disc("Face", root.transform(), ScreenLayout::Centre({0.0f, LIP_DEPTH * 0.5f}, glm::vec2(d)), face);
+  top.raycastTarget = true;
   // A light rim inside the edge gives the disc some depth.
   Image& rim = Element("Rim", top.transform(), ScreenLayout::Centre({0.0f, 0.0f}, glm::vec2(d * 0.9f)))
                    .AddComponent<Image>();

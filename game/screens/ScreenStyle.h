@@ -69,6 +69,8 @@ struct ScreenStyle {
   // Rows of the rankings: the local player's, and everybody else's.
   static constexpr glm::vec4 SELF_ROW = Colors::RGBA(64, 156, 255, 235);
   static constexpr glm::vec4 OTHER_ROW = Colors::RGBA(20, 24, 56, 150);
+  // The dimming behind a dialog, at alpha 0: the dialog fades it in.
+  static constexpr glm::vec4 DIM = Colors::RGBA(10, 12, 30, 0);
 
   // --- type sizes (em, canvas units; the face is bold) ---
   static constexpr float TITLE_SIZE = 168.0f;
@@ -83,6 +85,9 @@ struct ScreenStyle {
   static tr::GameObject& Element(const std::string& name, tr::Transform& parent, const ScreenLayout& at);
   // A new element covering its parent.
   static tr::GameObject& Fill(const std::string& name, tr::Transform& parent);
+  // An image of `color` covering its parent. A pointer target, so nothing
+  // under it takes touches (curtains, loading panels, dialog backgrounds).
+  static tr::Image& Cover(const std::string& name, tr::Transform& parent, const glm::vec4& color);
   // A rounded rectangle (nine-sliced, so it stays crisp at any size). Not
   // a pointer target.
   static tr::Image& Rounded(const std::string& name, tr::Transform& parent, const ScreenLayout& at, float radius,
@@ -102,6 +107,9 @@ struct ScreenStyle {
   // A white label with a thick outline in `outline` (titles and buttons).
   static tr::Text& OutlinedLabel(const std::string& name, tr::Transform& parent, const ScreenLayout& at,
                                  const std::string& text, float size, const glm::vec4& outline);
+  // A filled circle, `at.size.x` across. Not a pointer target.
+  static tr::Image& Disc(const std::string& name, tr::Transform& parent, const ScreenLayout& at,
+                         const glm::vec4& color);
   // An icon (a drawn shape) of `size` units square.
   static tr::Image& Icon(const std::string& name, tr::Transform& parent, const ScreenLayout& at, tr::SpriteShape shape,
                          const glm::vec4& color);
