@@ -50,6 +50,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/scene/MatchTemplates.h"
 #include "game/state/Controller.h"
 #include "game/game_flow/GameManager.h"
 #include "game/state/GlobalData.h"

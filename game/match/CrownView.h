@@ -18,8 +18,3 @@ class CrownView : public tr::Component {
  protected:
   void LateUpdate() override;
 };
-
-// A golden crown of generated meshes (a band, five cone points with small
-// sphere tips, three jewels) floating 3.2 units above the root, which
-// carries the CrownView. Built hidden: the ranking shows it.
-[[nodiscard]] tr::Template MakeCrownTemplate();

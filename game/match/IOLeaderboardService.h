@@ -46,10 +46,3 @@ class IOLeaderboardService : public tr::Component {
   // counts from 1.
   [[nodiscard]] static std::string LineText(int place, const std::string& name, double amount);
 };
-
-// A finished board for the 1080 x 1920 canvas, 500 units wide, pivot and
-// anchors at its parent's top left: three rounded translucent lines and,
-// below a gap, the player's own line in the highlight colour, all in bold
-// white text; its root carries a wired IOLeaderboardService. Place it by
-// its anchored position.
-[[nodiscard]] tr::Template MakeLeaderboardBoard();

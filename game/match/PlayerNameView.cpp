@@ -28,21 +28,3 @@ void PlayerNameView::LateUpdate() {
     tr::Destroy(gameObject());
   }
 }
-
-namespace {
-
-void BuildNameTag(tr::GameObject& root) {
-  tr::GameObject& label = tr::CreateGameObject("Name", &root.transform());
-  label.transform().SetLocalPosition(glm::vec3(0.0f, 2.1f, 0.0f));
-  auto& text = label.AddComponent<tr::TextMesh>();
-  text.characterSize = 0.3f;
-  // Dark on the light floor most tags are seen against.
-  text.color = glm::vec4(0.1f, 0.12f, 0.28f, 1.0f);
-  text.anchor = tr::TextAnchor::LowerCenter;
-  text.faceCamera = true;
-  root.AddComponent<PlayerNameView>().playerName = &text;
-}
-
-}  // namespace
-
-tr::Template MakeNameTagTemplate() { return tr::Template{"PlayerName", BuildNameTag}; }

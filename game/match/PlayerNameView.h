@@ -35,8 +35,3 @@ class PlayerNameView : public tr::Component {
  private:
   bool followed_ = false;  // a target was set, so losing it means the shopper is gone
 };
-
-// A name tag: dark navy bold text 2.4 units above the root, always facing the
-// camera and sized to read at 540 x 960 from the follow camera; the root
-// carries the PlayerNameView.
-[[nodiscard]] tr::Template MakeNameTagTemplate();

@@ -30,10 +30,3 @@ class PlayerScoreInfoView : public tr::Component {
   // Writes the row for `shopper` at `place` (from 1) over `background`.
   void Fill(int place, PlayerView& shopper, const glm::vec4& background);
 };
-
-// A row for the 1080 x 1920 canvas: 900 x 96 units, anchored at the top
-// centre of its parent (the list places rows by their local position), a
-// rounded translucent background, the place on the left and the name and
-// amount beside it in bold white text; the root carries a wired
-// PlayerScoreInfoView.
-[[nodiscard]] tr::Template MakePlayerScoreRowTemplate();

@@ -74,9 +74,3 @@ class VirtualJoystick : public tr::Component,
   bool pointerHeld_ = false;
   bool padSteering_ = false;  // the stick, not a finger, set the direction
 };
-
-// A finished joystick for the 1080 x 1920 canvas: a translucent ring of
-// 360 x 360 units anchored at the bottom centre of its parent, with its
-// handle, carrying a wired VirtualJoystick. It is built hidden: the match
-// start shows it by activating the ring's object.
-[[nodiscard]] tr::Template MakeJoystickTemplate();

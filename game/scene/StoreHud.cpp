@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/scene/MatchTemplates.h"
 #include "game/match/VirtualJoystick.h"
 #include "game/scene/StoreParts.h"
 

@@ -1,3 +1,4 @@
+#include "game/scene/MatchTemplates.h"
 #include "game/scene/StoreScene.h"
 
 #include <algorithm>

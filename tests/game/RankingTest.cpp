@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scene/MatchTemplates.h"
 #include "game/state/Controller.h"
 #include "game/match/CrownView.h"
 #include "game/match/IOLeaderboardService.h"

@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/scene/MatchTemplates.h"
 #include "game/economy/StoreManager.h"
 #include "game/state/Controller.h"
 #include "game/scene/FlowTemplates.h"

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/scene/MatchTemplates.h"
 #include "game/state/GlobalData.h"
 #include "game/match/CameraController.h"
 #include "game/match/PlayerMovement.h"
