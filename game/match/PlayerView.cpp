@@ -1,20 +1,17 @@
 #include "game/match/PlayerView.h"
 
-#include <algorithm>
-
-#include <glm/common.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
-#include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/Preferences.h"
+#include "game/match/FeedbackViews.h"
 #include "game/match/PlayerController.h"
 
 namespace {
-constexpr float kEmptyAngle = -3.14f;
-constexpr float kFullAngle = 3.14f;
 // A trolley holds 100 products (101 with the development key).
 constexpr std::size_t kTrolleyCapacity = 101;
 }  // namespace
@@ -25,8 +22,14 @@ void PlayerView::Awake() {
 }
 
 void PlayerView::Start() {
+  if (circleHpRing) {
+    tr::GameObject& ring = circleHpRing->gameObject();
+    ring_ = ring.GetComponent<BindCircleForShader>();
+    if (!ring_) ring_ = ring.AddComponent<BindCircleForShader>();
+    ring_->circle = circleHpRing;
+    ring_->start = ring_->end = glm::vec4(glm::vec3(circleColor), 1.0f);
+  }
   PlayerController::ResetTrolly(*this);
-  if (circleHpRing) circleHpRing->material().SetColor("_Color", glm::vec4(glm::vec3(circleColor), 1.0f));
   UpdateCircle();
 
   if (!self) {
@@ -52,9 +55,9 @@ void PlayerView::Update() {
 
 void PlayerView::UpdateCircle() {
   fillAmount = static_cast<float>(trollyFill) / 100.0f;
-  if (!circleHpRing) return;
-  const float t = std::clamp(fillAmount, 0.0f, 1.0f);
-  circleHpRing->material().SetFloat("_Angle", kEmptyAngle + (kFullAngle - kEmptyAngle) * t);
+  if (!ring_) return;
+  ring_->fillAmount = fillAmount;
+  ring_->Apply();
 }
 
 void PlayerView::StartRunningAnimation() {

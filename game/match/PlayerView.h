@@ -18,6 +18,7 @@ class Animator;
 class MeshRenderer;
 class SpriteRenderer;
 }  // namespace tr
+class BindCircleForShader;
 
 // One layer of product slots in a trolley: two parallel lists of equal
 // length; a slot is inactive while empty.
@@ -50,7 +51,9 @@ class PlayerView : public tr::Component {
   int trollyFill = 0;
   // Colour of the ring on the floor around the shopper. Scene data.
   glm::vec4 circleColor{1.0f};
-  // The ring; its material has "_Color" and the fill angle "_Angle".
+  // The ring, drawn with the ring shader. Start gives its object a
+  // BindCircleForShader (unless it has one) that draws it in circleColor,
+  // fully opaque.
   tr::Ref<tr::SpriteRenderer> circleHpRing;
   // The products in the trolley, oldest first.
   std::vector<GamePurchasedItem> pickedItems;
@@ -65,8 +68,7 @@ class PlayerView : public tr::Component {
   // The character models under the shopper; exactly one is shown.
   std::vector<tr::Ref<tr::GameObject>> characters;
 
-  // Recomputes fillAmount and sets the ring's "_Angle" from -3.14 (empty)
-  // to 3.14 (full).
+  // Recomputes fillAmount and shows it on the ring at once.
   void UpdateCircle();
   void StartRunningAnimation();
   void StopRunningAnimation();
@@ -84,4 +86,6 @@ class PlayerView : public tr::Component {
   friend class PlayerController;
   // The local checkout routine running for this shopper, 0 for none.
   tr::RoutineId checkout_ = 0;
+  // Drives circleHpRing; set by Start.
+  tr::Ref<BindCircleForShader> ring_;
 };

@@ -1,11 +1,8 @@
 #include "game/screens/UIGameOver.h"
 
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/animation/ParticleSystem.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -92,9 +89,6 @@ void UIGameOver::WinParticle() {
                                          view.up() * kEffectHeight);
   }
   winParticle->SetActive(true);
-  std::vector<tr::ParticleSystem*> systems;
-  winParticle->GetComponentsInChildren(systems);
-  for (tr::ParticleSystem* system : systems) system->Play();
 }
 
 void UIGameOver::OnUIDisabling(const std::function<void(bool)>& isFinished) {

@@ -25,8 +25,8 @@ class UIGameOver : public tr::Component {
   static inline tr::Ref<UIGameOver> Instance;
   // Not read by any operation.
   float WaitSeconds = 0.5f;
-  // The win effect: particle systems on it and its children play when it
-  // is shown. Hidden when the page starts.
+  // The win effect: it plays when switched on and switches itself off when
+  // done (a ParticleEffects). Hidden when the page starts.
   tr::Ref<tr::GameObject> winParticle;
   // The offer boxes (coins for a video, the free gift, a character
   // unlock) and the social-page box; built hidden.

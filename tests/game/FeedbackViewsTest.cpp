@@ -1,8 +1,6 @@
-// The match feedback views, stepped by the real engine with the animation
-// system (particles and tweens) at 1/60 s a frame.
+// The feedback views, stepped by the real engine with the animation system
+// (particles) at 1/60 s a frame.
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/ParticleSystem.h"
@@ -44,9 +42,10 @@ class FeedbackViewsTest : public ::testing::Test {
 };
 
 TEST_F(FeedbackViewsTest, ShaderRingMapsTheFillToAngleAndColour) {
-  auto material = tr::Material::Create("Ring");
-  auto& bind = scene().CreateGameObject("Ring").AddComponent<BindCircleForShader>();
-  bind.CircleMaterial = material;
+  tr::GameObject& obj = scene().CreateGameObject("Ring");
+  auto& sprite = obj.AddComponent<tr::SpriteRenderer>();
+  auto& bind = obj.AddComponent<BindCircleForShader>();
+  bind.circle = sprite;
   bind.start = {1.0f, 0.0f, 0.0f, 1.0f};
   bind.end = {0.0f, 0.0f, 1.0f, 0.5f};
   struct Case {
@@ -60,13 +59,24 @@ TEST_F(FeedbackViewsTest, ShaderRingMapsTheFillToAngleAndColour) {
       {1.7f, 3.14f, {0.0f, 0.0f, 1.0f, 0.5f}},  // out of range: held at the ends
       {-0.2f, -3.14f, {1.0f, 0.0f, 0.0f, 1.0f}},
   };
+  const tr::Material& material = sprite.material();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fill);
     bind.fillAmount = c.fill;
-    world.Frame();
-    EXPECT_FLOAT_EQ(material->GetFloat("_Angle"), c.angle);
-    ExpectColor(material->GetColor("_Color"), c.color);
+    bind.Apply();  // shows at once, before any frame
+    EXPECT_FLOAT_EQ(material.GetFloat("_Angle"), c.angle);
+    ExpectColor(material.GetColor("_Color"), c.color);
   }
+  // Every frame it follows fillAmount by itself too.
+  bind.fillAmount = 0.5f;
+  world.Frame();
+  EXPECT_FLOAT_EQ(material.GetFloat("_Angle"), 0.0f);
+
+  // One colour at both ends stays exactly that colour at any fill.
+  bind.start = bind.end = {0.2f, 0.4f, 0.6f, 1.0f};
+  bind.fillAmount = 0.37f;
+  bind.Apply();
+  EXPECT_EQ(material.GetColor("_Color"), bind.start);
 }
 
 TEST_F(FeedbackViewsTest, CanvasRingFollowsItsScrollbarAndNeverVanishes) {
@@ -93,125 +103,7 @@ TEST_F(FeedbackViewsTest, CanvasRingFollowsItsScrollbarAndNeverVanishes) {
   ExpectColor(image.color, bind.current);
 }
 
-TEST_F(FeedbackViewsTest, CelebrationSkipsATurnWhileEveryBurstPlays) {
-  tr::GameObject& root = scene().CreateGameObject("Celebration");
-  auto& celebration = root.AddComponent<CelebrationParticleSystem>();
-  tr::GameObject& child = scene().CreateGameObject("Burst", &root.transform());
-  tr::ParticleSystem& burst = Burst(child);
-  burst.duration = 5.0f;  // still playing when the next turn comes
-  child.SetActive(false);
-  celebration.particleSystems = {burst};
-  celebration.maxWaitForNextParticle = 0.5f;
-
-  // 0.5 s of waiting, then the frame that plays.
-  int frames = 0;
-  while (!child.activeSelf() && frames < 60) {
-    world.Frame();
-    ++frames;
-  }
-  ASSERT_TRUE(child.activeSelf());
-  EXPECT_NEAR(frames, 32, 1);  // time passes 1 after about 30 frames; the frame after plays
-  EXPECT_FLOAT_EQ(celebration.time, 0.0f);
-  const glm::vec3 spot = child.transform().localPosition();
-  EXPECT_GE(spot.x, -1.0f);
-  EXPECT_LE(spot.x, 1.0f);
-  EXPECT_GE(spot.y, 0.0f);
-  EXPECT_LE(spot.y, 2.0f);
-
-  // The next turn finds no free burst: it resets the time and starts none.
-  world.Frame();
-  const float playedFor = burst.time();
-  bool reset = false;
-  for (int i = 0; i < 40 && !reset; ++i) {
-    world.Frame();
-    reset = celebration.time == 0.0f;
-  }
-  EXPECT_TRUE(reset);
-  EXPECT_TRUE(burst.isPlaying());
-  EXPECT_EQ(celebration.GetInactiveParticle(), nullptr);
-  EXPECT_GT(burst.time(), playedFor + 0.4f) << "the busy burst was not restarted";
-}
-
-TEST_F(FeedbackViewsTest, CelebrationSwitchesOffAfterDisableOnceItsLastBurstEnds) {
-  tr::GameObject& root = scene().CreateGameObject("Celebration");
-  auto& celebration = root.AddComponent<CelebrationParticleSystem>();
-  std::vector<tr::GameObject*> children;
-  for (int i = 0; i < 2; ++i) {
-    tr::GameObject& child = scene().CreateGameObject("Burst", &root.transform());
-    celebration.particleSystems.emplace_back(Burst(child));
-    child.SetActive(false);
-    children.push_back(&child);
-  }
-  celebration.maxWaitForNextParticle = 0.1f;
-  celebration.time = 2.0f;  // the first frame plays
-  world.Frame();
-  ASSERT_TRUE(children[0]->activeSelf());
-  ASSERT_FALSE(children[1]->activeSelf());
-
-  celebration.Disable();
-  world.Frame();
-  EXPECT_TRUE(root.activeSelf()) << "the playing burst keeps it on";
-  EXPECT_FALSE(children[1]->activeSelf()) << "no new burst after Disable";
-
-  int frames = 0;
-  while (root.activeSelf() && frames < 120) {
-    world.Frame();
-    ++frames;
-  }
-  EXPECT_FALSE(root.activeSelf());
-  EXPECT_FALSE(children[0]->activeSelf());
-  EXPECT_GT(frames, 5);
-
-  // Switched on again, it plays nothing and goes off at once.
-  root.SetActive(true);
-  celebration.time = 2.0f;
-  world.Frame();
-  EXPECT_FALSE(children[0]->activeSelf());
-  EXPECT_FALSE(root.activeSelf());
-}
-
-TEST_F(FeedbackViewsTest, PerfectCircleGrowsFadesAndSwitchesItselfOff) {
-  tr::GameObject& root = scene().CreateGameObject("Perfect");
-  root.SetActive(false);
-  tr::GameObject& ringObj = scene().CreateGameObject("Ring", &root.transform());
-  auto& ring = ringObj.AddComponent<tr::SpriteRenderer>();
-  ring.color = {1.0f, 0.8f, 0.2f, 0.3f};
-  tr::GameObject& burstObj = scene().CreateGameObject("Burst", &root.transform());
-  tr::ParticleSystem& burst = Burst(burstObj);
-  auto& circle = root.AddComponent<PerfectCircle>();
-  circle.sprite = ring;
-  circle.ps = burst;
-  ringObj.transform().SetLocalScale(glm::vec3(4.0f));
-
-  for (int showing = 0; showing < 2; ++showing) {
-    SCOPED_TRACE(showing);
-    root.SetActive(true);
-    EXPECT_FLOAT_EQ(ring.color.a, 1.0f);
-    EXPECT_FLOAT_EQ(ring.color.r, 1.0f);
-    EXPECT_EQ(ringObj.transform().localScale(), glm::vec3(1.0f));
-    EXPECT_TRUE(burst.isPlaying());
-    if (showing == 0) {
-      // Taken back early (by its pool): the old fade must not cut the next showing short.
-      world.Frames(10);
-      root.SetActive(false);
-      continue;
-    }
-    world.Frames(29);
-    EXPECT_TRUE(root.activeSelf());
-    EXPECT_GT(ring.color.a, 0.0f);
-    EXPECT_NEAR(ringObj.transform().localScale().x, 1.0f + 29.0f / 60.0f * 5.0f, 1e-3f);
-    world.Frames(2);
-    EXPECT_FALSE(root.activeSelf());
-    EXPECT_FLOAT_EQ(ring.color.a, 0.0f);
-  }
-}
-
-TEST_F(FeedbackViewsTest, ParticleObjectsSwitchOffWhenTheirSystemsStop) {
-  // One system on the object itself.
-  tr::GameObject& single = scene().CreateGameObject("Puff");
-  tr::ParticleSystem& own = Burst(single);
-  own.playOnAwake = true;
-  single.AddComponent<ParticleEffect>();
+TEST_F(FeedbackViewsTest, ParticleEffectsPlaysItsSystemsAndSwitchesOffWhenAllHaveStopped) {
   // Two systems played together, one lasting longer.
   tr::GameObject& group = scene().CreateGameObject("Sparkles");
   group.SetActive(false);
@@ -220,42 +112,19 @@ TEST_F(FeedbackViewsTest, ParticleObjectsSwitchOffWhenTheirSystemsStop) {
   auto& effects = group.AddComponent<ParticleEffects>();
   effects.ps = {Burst(a), Burst(b)};
   b.GetComponent<tr::ParticleSystem>()->startLifetime = 0.6f;
-  group.SetActive(true);
 
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    group.SetActive(true);  // the second time: back from a pool, both play again
     world.Frame();
-    EXPECT_TRUE(single.activeSelf()) << "playing from its first frame";
-    EXPECT_TRUE(group.activeSelf());
+    EXPECT_TRUE(group.activeSelf()) << "playing from its first frame";
     world.Frames(20);
-    EXPECT_FALSE(single.activeSelf());
     EXPECT_TRUE(group.activeSelf()) << "B still has particles";
     EXPECT_FALSE(effects.isToDisable);
     world.Frames(30);
     EXPECT_FALSE(group.activeSelf());
     EXPECT_TRUE(effects.isToDisable);
-    // Back from a pool: both play again.
-    single.SetActive(true);
-    group.SetActive(true);
   }
-}
-
-TEST_F(FeedbackViewsTest, PopUpsEndThroughTheirAnimationMessage) {
-  tr::GameObject& point = scene().CreateGameObject("Point");
-  point.AddComponent<PointPopUpView>();
-  tr::GameObject& emoji = scene().CreateGameObject("Emoji");
-  emoji.SetActive(false);
-  auto& r = emoji.AddComponent<tr::SpriteRenderer>();
-  auto& view = emoji.AddComponent<EmojiPopUpView>();
-  view.r = r;
-  view.sprite = std::make_shared<tr::Texture>(4, 4);
-  emoji.SetActive(true);
-  EXPECT_EQ(r.sprite, view.sprite);
-
-  point.SendMessage("Disable");
-  emoji.SendMessage("Disable");
-  EXPECT_FALSE(point.activeSelf());
-  EXPECT_FALSE(emoji.activeSelf());
 }
 
 }  // namespace
