@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/StoreManager.h"
 #include "game/game_flow/UI.h"
+#include "game/match/FeedbackViews.h"
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerScoreInfoView.h"
@@ -429,13 +430,16 @@ tr::ControllerPtr GameOverAnimator() {
   return tr::AnimatorController::Builder().State("Intro", intro).Build();
 }
 
-// Confetti in three colours, bursting up in the 3D scene.
+// Confetti in four colours, bursting up in the 3D scene: switched on, it
+// plays its bursts and switches itself off once they have ended.
 GameObject& WinEffect(tr::Transform& parent) {
   GameObject& effect = tr::CreateGameObject("WinParticle", &parent);
+  auto& bursts = effect.AddComponent<ParticleEffects>();
   const glm::vec4 colors[] = {S::GOLD, S::RED, S::BLUE, S::GREEN};
   for (const glm::vec4& color : colors) {
     GameObject& part = tr::CreateGameObject("Confetti", &effect.transform());
     auto& burst = part.AddComponent<tr::ParticleSystem>();
+    bursts.ps.emplace_back(burst);
     burst.duration = 1.0f;
     burst.maxParticles = 60;
     burst.startLifetime = {1.2f, 1.8f};
