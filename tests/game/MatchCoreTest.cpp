@@ -1,6 +1,7 @@
-// The match clock and spawning through real trigger events: products and
-// coins taken by shoppers, the full trolley, the clock text, the warning
-// banner, game over and the respawn passes.
+// The match clock and spawning through real trigger events in a store
+// built by the game's builder: products and coins taken by shoppers, the
+// full trolley, the clock text, the warning banner, game over and the
+// respawn passes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,12 +10,18 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
-#include "game/economy/StoreManager.h"
-#include "game/match/OrganiseGameItems.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Text.h"
+#include "game/economy/StoreManager.h"
+#include "game/match/MannequinView.h"
+#include "game/match/OrganiseGameItems.h"
 #include "game/match/Price.h"
+#include "game/screens/UIGamePlay.h"
+#include "game/screens/UIMessage.h"
+#include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
-#include "game/scene/SoundManagerTemplate.h"
+#include "game/state/Layers.h"
 #include "tests/game/MatchFixture.h"
 
 namespace match_test {
@@ -22,33 +29,42 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr glm::vec3 kAway{0.0f, 0.0f, 20.0f};
-constexpr glm::vec3 kAwayAi{0.0f, 0.0f, -20.0f};
-
 int Balance() { return StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY); }
 long GameOvers() {
   const auto& sent = AnalyticsService::analyticsSent();
   return std::count(sent.begin(), sent.end(), std::string(AnalyticsService::GAME_OVER_SCENE));
 }
+// The small store with its first coin spot only.
+void OneCoinSpot(nlohmann::json& layout) { layout["coinSpots"].erase(1); }
+
+std::vector<GameItem*> Available(const GameController& game) {
+  std::vector<GameItem*> items;
+  for (const auto& item : game.availableItems) items.push_back(item.get());
+  return items;
+}
+std::vector<GameItem*> Without(std::vector<GameItem*> items, std::initializer_list<const GameItem*> taken) {
+  std::erase_if(items, [&taken](GameItem* i) { return std::find(taken.begin(), taken.end(), i) != taken.end(); });
+  return items;
+}
 
 TEST_F(MatchTest, PickTakesTheProductOffTheShelfIntoTheTrolley) {
-  BeginStore();
-  auto& cola = Product("Cola", {5, 0, 0});
-  auto& soap = Product("Soap", {-5, 0, 0});
-  auto& me = Shopper("Me", kAway, true);
-  auto& ai = Shopper("Ai", kAwayAi, false);
-  FinishStore();
-  ASSERT_EQ(game->availableItems.size(), 2u);
+  auto [me, ai] = Open();
+  const std::vector<GameItem*> all = All<GameItem>();
+  GameItem& cola = *Products()[0];
+  GameItem& soap = *Products()[1];
+  ASSERT_EQ(Available(game()), all) << "every product of the store";
   EXPECT_EQ(cola.gameObject().layer(), Layers::PRODUCTS);
+  Place(cola, kStand);
+  Place(soap, kStandAi);
 
   const tr::DateTime at{2026, 1, 1, 12, 30, 15};
   tr::WallClock::Set(at);
-  MoveTo(me, {5, 0, 0});
+  MoveTo(me, kStand);
   EXPECT_FALSE(cola.gameObject().activeSelf());
-  EXPECT_THAT(game->availableItems, ElementsAre(tr::Ref<GameItem>(soap)));
-  ASSERT_EQ(game->unavailableItems.size(), 1u);
-  EXPECT_EQ(game->unavailableItems[0].item, &cola);
-  EXPECT_EQ(game->unavailableItems[0].time, at);
+  EXPECT_EQ(Available(game()), Without(all, {&cola}));
+  ASSERT_EQ(game().unavailableItems.size(), 1u);
+  EXPECT_EQ(game().unavailableItems[0].item, &cola);
+  EXPECT_EQ(game().unavailableItems[0].time, at);
   ASSERT_EQ(me.pickedItems.size(), 1u);
   const GamePurchasedItem& picked = me.pickedItems[0];
   EXPECT_EQ(me.trollyFill, 1);
@@ -60,106 +76,102 @@ TEST_F(MatchTest, PickTakesTheProductOffTheShelfIntoTheTrolley) {
 
   // A hidden product cannot be taken again.
   MoveTo(me, kAway);
-  MoveTo(me, {5, 0, 0});
+  MoveTo(me, kStand);
   EXPECT_EQ(me.pickedItems.size(), 1u);
 
   // A computer shopper's pick fills its trolley without a pop-up.
-  MoveTo(ai, {-5, 0, 0});
+  MoveTo(ai, kStandAi);
   EXPECT_EQ(ai.pickedItems.size(), 1u);
   EXPECT_EQ(ai.trollyFill, 1);
-  EXPECT_TRUE(game->availableItems.empty());
+  EXPECT_EQ(Available(game()), Without(all, {&cola, &soap}));
   EXPECT_EQ(PopUpTexts(kPricePopUp).size(), 1u);
 }
 
 TEST_F(MatchTest, FullTrolleyLeavesTheProductAndOnlyThePlayerSeesTheMessage) {
-  BeginStore();
-  auto& cola = Product("Cola", {5, 0, 0});
-  auto& me = Shopper("Me", kAway, true);
-  auto& ai = Shopper("Ai", kAwayAi, false);
-  FinishStore();
+  auto [me, ai] = Open();
+  ShowMatchDisplay();
+  GameItem& cola = *Products()[0];
+  Place(cola, kStand);
   tr::GameObject& message = *UIMessage::Instance->emptyCartWarning;
   me.trollyFill = ai.trollyFill = 100;
 
-  MoveTo(ai, {5, 0, 0});
+  MoveTo(ai, kStand);
   EXPECT_TRUE(cola.gameObject().activeSelf());
   EXPECT_FALSE(message.activeSelf()) << "computer shoppers get no message";
   EXPECT_EQ(ai.trollyFill, 100);
   MoveTo(ai, kAwayAi);
 
-  MoveTo(me, {5, 0, 0});
+  MoveTo(me, kStand);
   EXPECT_TRUE(cola.gameObject().activeSelf());
   EXPECT_TRUE(message.activeSelf());
   EXPECT_EQ(me.trollyFill, 100);
   EXPECT_TRUE(me.pickedItems.empty());
-  EXPECT_EQ(game->availableItems.size(), 1u);
-  EXPECT_TRUE(game->unavailableItems.empty());
+  EXPECT_EQ(game().availableItems.size(), All<GameItem>().size());
+  EXPECT_TRUE(game().unavailableItems.empty());
 }
 
 TEST_F(MatchTest, ProductOrCoinTouchedByTwoShoppersInOneStepIsTakenOnce) {
-  BeginStore();
-  Product("Cola", {5, 0, 0});
-  CoinSpot({-5, 0, 0});
-  auto& me = Shopper("Me", kAway, true);
-  auto& ai = Shopper("Ai", kAwayAi, false);
-  FinishStore();
+  auto [me, ai] = Open(OneCoinSpot);
+  Place(*Products()[0], kStand);
 
-  me.transform().SetPosition({5, 0, 0.2f});
-  ai.transform().SetPosition({5, 0, -0.2f});
+  me.transform().SetPosition(kStand + glm::vec3(0, 0, 0.2f));
+  ai.transform().SetPosition(kStand + glm::vec3(0, 0, -0.2f));
   world.Frame();
   EXPECT_EQ(me.pickedItems.size() + ai.pickedItems.size(), 1u);
-  EXPECT_EQ(game->unavailableItems.size(), 1u);
+  EXPECT_EQ(game().unavailableItems.size(), 1u);
 
-  me.transform().SetPosition({-5, 0, 0.2f});
-  ai.transform().SetPosition({-5, 0, -0.2f});
+  me.transform().SetPosition(OnCoinSpot(0) + glm::vec3(0, 0, 0.2f));
+  ai.transform().SetPosition(OnCoinSpot(0) + glm::vec3(0, 0, -0.2f));
   world.Frame();
-  EXPECT_EQ(game->unavailableCoinSpawnPoints.size(), 1u) << "one record per taken coin, or the spot would double";
+  EXPECT_EQ(game().unavailableCoinSpawnPoints.size(), 1u) << "one record per taken coin, or the spot would double";
   EXPECT_TRUE(Coins().empty());
 }
 
 TEST_F(MatchTest, TakenMannequinKeepsStandingWithItsOtherLookAndCannotBePicked) {
-  BeginStore();
-  auto& dummy = Product("Dummy", {5, 0, 0}, GameItemType::Mannequin);
-  auto& me = Shopper("Me", kAway, true);
-  FinishStore();
+  auto [me, ai] = Open();
+  GameItem& dummy = *Products(GameItemType::Mannequin).at(0);
+  Place(dummy, kStand);
   auto& look = *dummy.GetComponent<tr::MeshRenderer>();
   auto& collider = *dummy.GetComponent<tr::Collider>();
+  const tr::MeshPtr standing = look.mesh();
+  const tr::MeshPtr taken = dummy.GetComponent<MannequinView>()->mesh;
+  ASSERT_NE(standing, taken);
 
-  MoveTo(me, {5, 0, 0});
+  MoveTo(me, kStand);
   EXPECT_EQ(me.pickedItems.size(), 1u);
   EXPECT_TRUE(dummy.gameObject().activeSelf());
-  EXPECT_EQ(look.mesh(), tr::Mesh::Cone());
+  EXPECT_EQ(look.mesh(), taken);
   EXPECT_FALSE(collider.enabled());
   MoveTo(me, kAway);
-  MoveTo(me, {5, 0, 0});
+  MoveTo(me, kStand);
   EXPECT_EQ(me.pickedItems.size(), 1u);
 
   dummy.Enable();
-  EXPECT_EQ(look.mesh(), tr::Mesh::Capsule());
+  EXPECT_EQ(look.mesh(), standing);
   EXPECT_TRUE(collider.enabled());
   MoveTo(me, kAway);
-  MoveTo(me, {5, 0, 0});
+  MoveTo(me, kStand);
   EXPECT_EQ(me.pickedItems.size(), 2u);
 }
 
 TEST_F(MatchTest, ClockRunsOnlyInAMatchWithTheHudOnScreen) {
-  BeginStore();
-  FinishStore();
+  LoadSmallStore();
   world.Frames(10);
-  EXPECT_FLOAT_EQ(game->seconds, 120.0f) << "menu: isInGamePlay is not set";
+  EXPECT_FLOAT_EQ(game().seconds, 120.0f) << "menu: isInGamePlay is not set";
   StartClock();
   world.Frame();
-  EXPECT_FLOAT_EQ(game->seconds, 120.0f - kDt);
-  EXPECT_EQ(hudPage->time->text, "1:59");
-  tr::Destroy(hudPage->gameObject());
+  EXPECT_FLOAT_EQ(game().seconds, 120.0f - kDt);
+  UIGamePlay& hud = *UIGamePlay::Instance;
+  EXPECT_EQ(hud.time->text, "1:59");
+  tr::Destroy(hud.gameObject());
   world.Frame();
-  const float left = game->seconds;
+  const float left = game().seconds;
   world.Frames(10);
-  EXPECT_FLOAT_EQ(game->seconds, left) << "without the gameplay page the clock stands";
+  EXPECT_FLOAT_EQ(game().seconds, left) << "without the gameplay page the clock stands";
 }
 
 TEST_F(MatchTest, ClockTextShowsWholeMinutesAndSeconds) {
-  BeginStore();
-  FinishStore();
+  LoadSmallStore();
   StartClock();
   const struct {
     float seconds;
@@ -167,54 +179,53 @@ TEST_F(MatchTest, ClockTextShowsWholeMinutesAndSeconds) {
   } cases[] = {{120.0f, "2:00"}, {65.4f, "1:05"}, {10.5f, "0:10"}, {9.9f, "0:09"}, {0.4f, "0:00"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    game->seconds = c.seconds + kDt;
+    game().seconds = c.seconds + kDt;
     world.Frame();
-    EXPECT_NEAR(game->seconds, c.seconds, 1e-4f);
-    EXPECT_EQ(hudPage->time->text, c.text);
+    EXPECT_NEAR(game().seconds, c.seconds, 1e-4f);
+    EXPECT_EQ(UIGamePlay::Instance->time->text, c.text);
   }
 }
 
 TEST_F(MatchTest, MatchEndsOnTheFirstFrameAtZeroWithoutUpdatingTheClock) {
-  BeginStore();
-  FinishStore();
+  LoadSmallStore();
   StartClock();
   GlobalData::isToMove = GlobalData::isToSwitch = true;
-  game->seconds = 2.0f * kDt;
+  game().seconds = 2.0f * kDt;
   world.Frame();
-  EXPECT_EQ(hudPage->time->text, "0:00");
+  EXPECT_EQ(UIGamePlay::Instance->time->text, "0:00");
   EXPECT_FALSE(GlobalData::isGameOver);
-  hudPage->time->text = "last shown";
+  int shown = 0;
+  game().onClockText.Add([&shown](std::string_view) { ++shown; });
   world.Frame();  // seconds reaches exactly 0
-  EXPECT_EQ(hudPage->time->text, "last shown");
+  EXPECT_EQ(shown, 0) << "the clock is not shown again";
   EXPECT_TRUE(GlobalData::isGameOver);
   EXPECT_FALSE(GlobalData::isInGamePlay);
   EXPECT_FALSE(GlobalData::isToMove);
   EXPECT_FALSE(GlobalData::isToSwitch);
   EXPECT_EQ(GameOvers(), 1);
-  const float left = game->seconds;
+  const float left = game().seconds;
   world.Frames(30);
   EXPECT_EQ(GameOvers(), 1);
-  EXPECT_FLOAT_EQ(game->seconds, left);
+  EXPECT_FLOAT_EQ(game().seconds, left);
 }
 
 TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
-  BeginStore();
-  FinishStore();
+  LoadSmallStore();
   StartClock();
-  tr::GameObject& banner = *game->timeRemaining;
+  tr::GameObject& banner = *game().timeRemaining;
   for (int second : {30, 10}) {
     SCOPED_TRACE(second);
     const float next = static_cast<float>(second + 1);
-    game->seconds = next + 0.5f;
+    game().seconds = next + 0.5f;
     int frames = 0;
     while (!banner.activeSelf() && frames < 100) {
       world.Frame();
       ++frames;
     }
     ASSERT_TRUE(banner.activeSelf());
-    EXPECT_LT(game->seconds, next);
-    EXPECT_GE(game->seconds + kDt, next - 1e-4f) << "it comes in the first frame of second " << second;
-    EXPECT_EQ(game->remainingText->text, std::to_string(second));
+    EXPECT_LT(game().seconds, next);
+    EXPECT_GE(game().seconds + kDt, next - 1e-4f) << "it comes in the first frame of second " << second;
+    EXPECT_EQ(game().remainingText->text, std::to_string(second));
     // Every frame of that second asks again; the banner still goes 6 s
     // (360 frames) after it came.
     int shown = 1;
@@ -227,12 +238,9 @@ TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
 }
 
 TEST_F(MatchTest, CoinsLieAtTheirSpotsAndOnlyThePlayerEarnsThem) {
-  BeginStore();
-  auto& spotA = CoinSpot({0, 0, 5});
-  auto& spotB = CoinSpot({0, 0, -5});
-  auto& me = Shopper("Me", {10, 0, 0}, true);
-  auto& ai = Shopper("Ai", {-10, 0, 0}, false);
-  FinishStore();
+  auto [me, ai] = Open();
+  tr::Transform& spotA = *game().coinSpawnPoints.at(0);
+  tr::Transform& spotB = *game().coinSpawnPoints.at(1);
   auto coins = Coins();
   ASSERT_EQ(coins.size(), 2u);
   EXPECT_EQ(coins[0]->spawnPoint, &spotA);
@@ -242,46 +250,38 @@ TEST_F(MatchTest, CoinsLieAtTheirSpotsAndOnlyThePlayerEarnsThem) {
 
   const tr::DateTime at{2026, 1, 1, 12, 0, 7};
   tr::WallClock::Set(at);
-  MoveTo(me, {0, 0, 5});
+  MoveTo(me, OnCoinSpot(0));
   EXPECT_EQ(Balance(), 1);
-  ASSERT_EQ(game->unavailableCoinSpawnPoints.size(), 1u);
-  EXPECT_EQ(game->unavailableCoinSpawnPoints[0].spawnPoint, &spotA);
-  EXPECT_EQ(game->unavailableCoinSpawnPoints[0].time, at);
-  MoveTo(ai, {0, 0, -5});
+  ASSERT_EQ(game().unavailableCoinSpawnPoints.size(), 1u);
+  EXPECT_EQ(game().unavailableCoinSpawnPoints[0].spawnPoint, &spotA);
+  EXPECT_EQ(game().unavailableCoinSpawnPoints[0].time, at);
+  MoveTo(ai, OnCoinSpot(1));
   EXPECT_EQ(Balance(), 1) << "a computer shopper takes the coin for nothing";
-  EXPECT_EQ(game->unavailableCoinSpawnPoints.size(), 2u);
+  EXPECT_EQ(game().unavailableCoinSpawnPoints.size(), 2u);
   EXPECT_TRUE(Coins().empty());
 }
 
 TEST_F(MatchTest, CoinSoundAndPulseOnlyForThePlayer) {
-  BeginStore();
-  CoinSpot({0, 0, 5});
-  CoinSpot({0, 0, -5});
-  auto& me = Shopper("Me", {10, 0, 0}, true);
-  auto& ai = Shopper("Ai", {-10, 0, 0}, false);
-  scene().Instantiate(MakeSoundManagerTemplate());
-  FinishStore();
+  auto [me, ai] = Open();
   ASSERT_TRUE(SoundManager::Instance);
   tr::Haptics::SetRumble([](float, float, int) {});
   const int pulses = tr::Haptics::pulseCount();
   auto coinPlaying = [] { return SoundManager::Instance->coin->isPlaying(); };
 
-  MoveTo(ai, {0, 0, -5});
+  MoveTo(ai, OnCoinSpot(1));
   EXPECT_FALSE(coinPlaying());
   EXPECT_EQ(tr::Haptics::pulseCount(), pulses);
-  MoveTo(me, {0, 0, 5});
+  MoveTo(me, OnCoinSpot(0));
   EXPECT_TRUE(coinPlaying());
   EXPECT_EQ(tr::Haptics::pulseCount(), pulses + 1);
   tr::Haptics::Reset();
 }
 
 TEST_F(MatchTest, GameOverSlidesTheMatchMusicDown) {
-  BeginStore();
-  scene().Instantiate(MakeSoundManagerTemplate());
-  FinishStore();
+  LoadSmallStore();
   StartClock();
   SoundManager::Instance->PlaySound(SoundManager::Instance->gameplayBG);
-  game->seconds = kDt;
+  game().seconds = kDt;
   world.Frame();
   ASSERT_TRUE(GlobalData::isGameOver);
   EXPECT_TRUE(SoundManager::Instance->IsStopping(SoundManager::Instance->gameplayBG.get()));
@@ -303,18 +303,16 @@ TEST_F(MatchTest, DueTestLooksAtTheSecondsComponentOfTheSpanOnly) {
 }
 
 TEST_F(MatchTest, TakenCoinsComeBackAtTheirSpotsOneNeighbourPerPass) {
-  BeginStore();
-  auto& spotA = CoinSpot({0, 0, 5});
-  auto& spotB = CoinSpot({0, 0, -5});
-  auto& me = Shopper("Me", {10, 0, 0}, true);
-  FinishStore();
+  auto [me, ai] = Open();
+  tr::Transform& spotA = *game().coinSpawnPoints.at(0);
+  tr::Transform& spotB = *game().coinSpawnPoints.at(1);
   StartClock();
-  MoveTo(me, {0, 0, 5});
-  MoveTo(me, {0, 0, -5});
-  MoveTo(me, {10, 0, 0});
+  MoveTo(me, OnCoinSpot(0));
+  MoveTo(me, OnCoinSpot(1));
+  MoveTo(me, kAway);
   ASSERT_TRUE(Coins().empty());
   auto pass = [&] {
-    game->dtForRespawnCoins = 1.0f;
+    game().dtForRespawnCoins = 1.0f;
     world.Frame();
   };
 
@@ -331,19 +329,16 @@ TEST_F(MatchTest, TakenCoinsComeBackAtTheirSpotsOneNeighbourPerPass) {
   coins = Coins();
   ASSERT_EQ(coins.size(), 2u);
   EXPECT_EQ(coins[1]->spawnPoint, &spotB);
-  EXPECT_TRUE(game->unavailableCoinSpawnPoints.empty());
+  EXPECT_TRUE(game().unavailableCoinSpawnPoints.empty());
 }
 
 TEST_F(MatchTest, CoinPassesRunAboutEveryFiveSecondsOfMatchTime) {
-  BeginStore();
-  CoinSpot({0, 0, 5});
-  auto& me = Shopper("Me", {10, 0, 0}, true);
-  FinishStore();
+  auto [me, ai] = Open(OneCoinSpot);
   StartClock();
-  MoveTo(me, {0, 0, 5});
-  MoveTo(me, {10, 0, 0});
+  MoveTo(me, OnCoinSpot(0));
+  MoveTo(me, kAway);
   tr::WallClock::Advance(30.0);
-  game->dtForRespawnCoins = 0.0f;
+  game().dtForRespawnCoins = 0.0f;
   int frames = 0;
   while (Coins().empty() && frames < 1000) {
     world.Frame();
@@ -354,44 +349,52 @@ TEST_F(MatchTest, CoinPassesRunAboutEveryFiveSecondsOfMatchTime) {
 }
 
 TEST_F(MatchTest, PickedProductsComeBackOnlyWhenRespawnIsOnAndNeverAsTargets) {
-  BeginStore();
-  auto& cola = Product("Cola", {5, 0, 0});
-  auto& me = Shopper("Me", kAway, true);
-  FinishStore();
+  auto [me, ai] = Open();
+  GameItem& cola = *Products()[0];
+  Place(cola, kStand);
   StartClock();
-  game->spawnUnAvailableItems = false;
-  MoveTo(me, {5, 0, 0});
+  game().spawnUnAvailableItems = false;
+  MoveTo(me, kStand);
   MoveTo(me, kAway);
   tr::WallClock::Advance(55.0);
   world.Seconds(6.0);
   EXPECT_FALSE(cola.gameObject().activeSelf()) << "respawn off: never back";
-  EXPECT_FLOAT_EQ(game->dtForRespawnItems, 0.0f);
+  EXPECT_FLOAT_EQ(game().dtForRespawnItems, 0.0f);
 
-  game->spawnUnAvailableItems = true;
+  game().spawnUnAvailableItems = true;
   tr::WallClock::Advance(5.0);  // 60 s since the pick: seconds component 0
-  game->dtForRespawnItems = 1.0f;
+  game().dtForRespawnItems = 1.0f;
   world.Frame();
   EXPECT_FALSE(cola.gameObject().activeSelf());
   tr::WallClock::Advance(55.0);  // 115 s: seconds component 55
-  game->dtForRespawnItems = 1.0f;
+  game().dtForRespawnItems = 1.0f;
   world.Frame();
   EXPECT_TRUE(cola.gameObject().activeSelf());
-  EXPECT_TRUE(game->availableItems.empty()) << "a product picked once is no longer a target";
-  EXPECT_EQ(game->unavailableItems.size(), 1u);
-  MoveTo(me, {5, 0, 0});
+  EXPECT_EQ(Available(game()), Without(All<GameItem>(), {&cola})) << "a product picked once is no longer a target";
+  EXPECT_EQ(game().unavailableItems.size(), 1u);
+  MoveTo(me, kStand);
   EXPECT_EQ(me.pickedItems.size(), 2u) << "but it can be picked again";
 }
 
-TEST_F(MatchTest, ControllerListsActiveProductsAndOrganiserGathersAllOfThem) {
-  BeginStore();
-  auto& a = Product("A", {5, 0, 0});
-  auto& hidden = Product("Hidden", {6, 0, 0});
+// The listing itself, on a bare game controller: what is shown when it
+// wakes, hidden products left out.
+TEST(GameControllerProducts, ListsActiveProductsAndTheOrganiserGathersAllOfThem) {
+  tr::test::TestWorld world;
+  auto product = [](const char* name, glm::vec3 at) -> GameItem& {
+    tr::GameObject& obj = tr::CreateGameObject(name);
+    obj.transform().SetPosition(at);
+    return obj.AddComponent<GameItem>();
+  };
+  world.scene().BeginBuild();
+  auto& a = product("A", {5, 0, 0});
+  auto& hidden = product("Hidden", {6, 0, 0});
   hidden.gameObject().SetActive(false);
-  auto& b = Product("B", {7, 0, 3});
-  FinishStore();
-  EXPECT_THAT(game->availableItems, ElementsAre(tr::Ref<GameItem>(a), tr::Ref<GameItem>(b)));
+  auto& b = product("B", {7, 0, 3});
+  auto& game = tr::CreateGameObject("Game").AddComponent<GameController>();
+  world.scene().EndBuild();
+  EXPECT_THAT(Available(game), ElementsAre(&a, &b));
 
-  tr::GameObject& shelf = scene().CreateGameObject("Shelf");
+  tr::GameObject& shelf = tr::CreateGameObject("Shelf");
   shelf.transform().SetPosition({1, 0, 1});
   shelf.AddComponent<OrganiseGameItems>();
   for (GameItem* item : {&a, &hidden, &b}) EXPECT_EQ(item->transform().parent(), &shelf.transform());

@@ -1,10 +1,10 @@
 #pragma once
-// A small store built in code for the match tests: the registry, the game
-// and player controllers, the HUD clock, the timed message, the warning
-// banner, a pop-up pool and builders for shoppers (kinematic bodies with a
-// pick-up trigger child and one layer of trolley slots), products, counters
-// and coin spots. The physics system runs, so touches are real trigger
-// events: tests move shoppers by their Transform and step frames.
+// The match tests' store: tests/fixtures/small_store.json built by the
+// game's builder (one shelf of products, a mannequin, one checkout, two
+// coin spots, one computer shopper), with the physics system running, so
+// touches are real trigger events. Tests put products within reach of the
+// shoppers' pick-up triggers, move shoppers by their Transform and step
+// frames.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,166 +13,79 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/ui/Text.h"
-#include "game/state/Controller.h"
-#include "game/game_flow/GameManager.h"
-#include "game/state/GlobalData.h"
-#include "game/state/Layers.h"
-#include "game/match/CoinView.h"
-#include "game/match/CounterView.h"
-#include "game/match/GameController.h"
-#include "game/match/GameItem.h"
-#include "game/match/IOLeaderboardService.h"
-#include "game/match/MannequinView.h"
-#include "game/match/PlayerController.h"
 #include "game/match/PlayerPickerView.h"
-#include "game/match/PlayerView.h"
 #include "game/match/PopUpPointView.h"
-#include "game/match/ScoreManager.h"
-#include "game/scene/StoreWiring.h"
-#include "game/screens/UIGamePlay.h"
-#include "game/screens/UIMessage.h"
-#include "game/services/AnalyticsService.h"
-#include "game/services/SocialService.h"
+#include "game/state/GlobalData.h"
 #include "game/utilities/ObjectPool.h"
-#include "tests/support/TestWorld.h"
+#include "tests/game/StoreFixture.h"
 
 namespace match_test {
 
 inline const char* kPricePopUp = "PricePopUp";
 inline const char* kCheckoutPopUp = "CheckoutPopUp";
 
-// A pop-up template: a world text and its PopUpPointView. Defined apart
-// (MatchFixture.cpp): the world text's header cannot share a translation
-// unit with the canvas text's.
-tr::Template PopUpTemplate(const char* name);
+// Open floor of the small store, clear of the shelf, the mannequin, the
+// checkout and the coins: where the shoppers wait, and where products are
+// put for them.
+constexpr glm::vec3 kAway{4.0f, 0.0f, -7.0f};
+constexpr glm::vec3 kAwayAi{-3.0f, 0.0f, -7.0f};
+constexpr glm::vec3 kStand{3.0f, 0.0f, 2.0f};
+constexpr glm::vec3 kStandAi{-3.0f, 0.0f, 2.0f};
 
-inline tr::Template CoinTemplate() {
-  return {"Coin", [](tr::GameObject& root) {
-            root.SetLayer(Layers::COINS);
-            root.AddComponent<tr::CircleCollider>(0.3f).SetIsTrigger(true);
-            root.AddComponent<CoinView>();
-          }};
-}
+struct Shoppers {
+  PlayerView& me;
+  PlayerView& ai;
+};
 
-// Resets the process-wide state the match touches, so tests do not see
-// each other's flags, scores or events.
-inline void ResetProcessState() {
-  GlobalData::ResetAll();
-  ScoreManager::score = 0.0;
-  AnalyticsService::Uninstall();
-}
-
-class MatchTest : public ::testing::Test {
+class MatchTest : public store_test::StoreTest {
  protected:
-  static constexpr float kDt = static_cast<float>(tr::test::TestWorld::kDt);
+  MatchTest() : StoreTest({.physics = true}) {}
 
-  MatchTest() { ResetProcessState(); }
-  ~MatchTest() override { ResetProcessState(); }
-
-  // Opens the scene build; everything made until Finish wakes together, as
-  // in a scene load.
-  void BeginStore() {
-    scene().BeginBuild();
-    auto& registry = scene().CreateGameObject("Registry").AddComponent<Controller>();
-    game = &scene().CreateGameObject("Game").AddComponent<GameController>();
-    players = &scene().CreateGameObject("Players").AddComponent<PlayerController>();
-    registry.gameController = game;
-    registry.playerController = players;
-    game->coinPrefab = CoinTemplate();
-
-    auto& hud = scene().CreateGameObject("GamePlayPage");
-    auto& clockObj = scene().CreateGameObject("Clock", &hud.transform());
-    hudPage = &hud.AddComponent<UIGamePlay>();
-    hudPage->time = clockObj.AddComponent<tr::Text>();
-    hudPage->IoLeaderboard = hud.AddComponent<IOLeaderboardService>();
-    ConnectLifecycle(*game);
-
-    auto& banner = scene().CreateGameObject("TimeRemaining");
-    auto& number = scene().CreateGameObject("Number", &banner.transform());
-    game->remainingText = number.AddComponent<tr::Text>();
-    game->timeRemaining = banner;
-    banner.SetActive(false);
-
-    auto& messages = scene().CreateGameObject("Messages").AddComponent<UIMessage>();
-    auto& warning = scene().CreateGameObject("FullTrolley", &messages.transform());
-    warning.SetActive(false);
-    messages.emptyCartWarning = warning;
-    ConnectMatchDisplay(*hudPage, messages, game, players);
-
-    auto& pool = scene().CreateGameObject("PopUps").AddComponent<ObjectPool>(
-        std::vector<tr::Template>{PopUpTemplate(kPricePopUp), PopUpTemplate(kCheckoutPopUp)}, 2);
-    players->coinPopUpPool = pool;
-    players->trolleyItemMeshes = {tr::Mesh::Box(), tr::Mesh::Sphere(), tr::Mesh::Cylinder()};
-    players->maxAIPlayers = 0;
+  // The small store, `edit` applied to its layout first.
+  void LoadSmallStore(const store_test::LayoutEdit& edit = {}) {
+    LoadStore(store_test::FixtureLayout("small_store.json"), edit);
   }
-  // Closes the build (Awake and OnEnable run) and runs the first frame
-  // (Start, the coins).
-  void FinishStore() {
-    scene().EndBuild();
+  // The small store after the match start's spawn: the player waits at
+  // kAway, the computer shopper at kAwayAi.
+  Shoppers Open(const store_test::LayoutEdit& edit = {}) {
+    LoadSmallStore(edit);
+    SpawnShoppers();
+    PlayerView& ai = *ComputerShoppers().at(0);
+    player().transform().SetPosition(kAway);
+    ai.transform().SetPosition(kAwayAi);
     world.Frame();
+    return {player(), ai};
   }
-  // The clock runs from the next frame on.
-  static void StartClock() { GlobalData::isInGamePlay = true; }
+  // The clock runs from the next frame on: the match display is up.
+  void StartClock() {
+    ShowMatchDisplay();
+    GlobalData::isInGamePlay = true;
+  }
 
-  // A shopper: kinematic body, PlayerView, a pick-up trigger child and one
-  // trolley layer of `slots` slots.
-  PlayerView& Shopper(const std::string& name, glm::vec3 pos, bool self, int slots = 30) {
-    tr::GameObject& body = scene().CreateGameObject(name);
-    body.transform().SetPosition(pos);
-    body.AddComponent<tr::Rigidbody>(tr::RigidbodyKind::Kinematic);
-    auto& view = body.AddComponent<PlayerView>();
-    view.self = self;
-    tr::GameObject& picker = scene().CreateGameObject("Picker", &body.transform());
-    picker.AddComponent<tr::CircleCollider>(0.4f).SetIsTrigger(true);
-    picker.AddComponent<PlayerPickerView>().playerView = view;
-    tr::GameObject& layerObj = scene().CreateGameObject("Layer", &body.transform());
-    auto& layer = layerObj.AddComponent<ItemLayerView>();
-    for (int i = 0; i < slots; ++i) {
-      tr::GameObject& slot = scene().CreateGameObject("Slot", &layerObj.transform());
-      layer.items.emplace_back(slot);
-      layer.filters.emplace_back(slot.AddComponent<tr::MeshRenderer>());
+  // Where the pick-up trigger of a shopper standing at `stand` (facing
+  // ahead, as spawned) reaches.
+  glm::vec3 Reach(glm::vec3 stand) {
+    const auto& picker = *player().gameObject().GetComponentInChildren<PlayerPickerView>();
+    return stand + picker.transform().localPosition() + picker.GetComponent<tr::CircleCollider>()->center();
+  }
+  // Puts `item` (on its shelf height) where a shopper standing at `stand`
+  // touches it.
+  void Place(GameItem& item, glm::vec3 stand) {
+    const glm::vec3 at = Reach(stand);
+    item.transform().SetPosition({at.x, item.transform().position().y, at.z});
+  }
+  // Puts products [from, to) one by one within reach of `shopper` where it
+  // stands, a frame each, so it takes them in that order.
+  void Shop(PlayerView& shopper, std::size_t from, std::size_t to) {
+    const std::vector<GameItem*> products = Products();
+    ASSERT_LE(to, products.size());
+    const std::size_t before = shopper.pickedItems.size();
+    for (std::size_t i = from; i < to; ++i) {
+      Place(*products[i], shopper.transform().position());
+      world.Frame();
     }
-    view.trollyItemLayers.emplace_back(layer);
-    if (self) players->selfPlayer = view;
-    return view;
-  }
-
-  GameItem& Product(const std::string& name, glm::vec3 pos, GameItemType type = GameItemType::Standard) {
-    tr::GameObject& obj = scene().CreateGameObject(name);
-    obj.transform().SetPosition(pos);
-    obj.AddComponent<tr::BoxCollider>(glm::vec3(0.5f)).SetIsTrigger(true);
-    auto& item = obj.AddComponent<GameItem>();
-    item.type = type;
-    if (type == GameItemType::Mannequin) {
-      auto& look = obj.AddComponent<tr::MeshRenderer>(tr::Mesh::Capsule());
-      auto& view = obj.AddComponent<MannequinView>();
-      view.meshFilter = look;
-      view.mesh = tr::Mesh::Cone();
-    }
-    return item;
-  }
-
-  tr::GameObject& Counter(glm::vec3 pos) {
-    tr::GameObject& obj = scene().CreateGameObject("Counter");
-    obj.SetLayer(Layers::COUNTERS);
-    obj.transform().SetPosition(pos);
-    obj.AddComponent<tr::BoxCollider>(glm::vec3(2.0f)).SetIsTrigger(true);
-    obj.AddComponent<CounterView>();
-    return obj;
-  }
-
-  tr::Transform& CoinSpot(glm::vec3 pos) {
-    tr::GameObject& obj = scene().CreateGameObject("CoinSpot");
-    obj.transform().SetPosition(pos);
-    game->coinSpawnPoints.emplace_back(obj.transform());
-    return obj.transform();
+    ASSERT_EQ(shopper.pickedItems.size(), before + (to - from));
   }
 
   // Moves a shopper and runs one frame: the physics step reports what its
@@ -181,19 +94,13 @@ class MatchTest : public ::testing::Test {
     shopper.transform().SetPosition(pos);
     world.Frame();
   }
-
-  // The live coins, in creation order.
-  std::vector<CoinView*> Coins() {
-    std::vector<CoinView*> all;
-    scene().FindObjectsOfType(all);
-    std::erase_if(all, [](CoinView* c) { return c->gameObject().destroyPending(); });
-    return all;
-  }
+  // Where a shopper stands to touch coin spot `i`.
+  glm::vec3 OnCoinSpot(std::size_t i) { return game().coinSpawnPoints.at(i)->position(); }
 
   // Texts of the active pop-ups made from template `name`, in pool order.
   std::vector<std::string> PopUpTexts(const char* name) {
     std::vector<std::string> texts;
-    for (const auto& copy : players->coinPopUpPool->list())
+    for (const auto& copy : players().coinPopUpPool->list())
       if (copy && copy->activeSelf() && copy->name() == name)
         texts.emplace_back(copy->GetComponent<PopUpPointView>()->GetText());
     return texts;
@@ -210,14 +117,6 @@ class MatchTest : public ::testing::Test {
     for (const auto& item : shopper.pickedItems) prices.push_back(item.price);
     return prices;
   }
-
-  tr::Scene& scene() { return world.scene(); }
-
-  tr::test::TestWorld world;
-  tr::PhysicsSystem physics{world.engine()};
-  GameController* game = nullptr;
-  PlayerController* players = nullptr;
-  UIGamePlay* hudPage = nullptr;
 };
 
 }  // namespace match_test

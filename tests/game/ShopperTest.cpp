@@ -1,6 +1,7 @@
-// Shoppers and trolleys through real trigger events: checkouts of the
-// player and of computer shoppers, spawning, the name pool and the player's
-// name, the development key and the shoppers' looks.
+// Shoppers and trolleys through real trigger events in a store built by
+// the game's builder: checkouts of the player and of computer shoppers,
+// spawning, the name pool and the player's name, the development key and
+// the shoppers' looks.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,18 +14,17 @@
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/Preferences.h"
+#include "game/game_flow/GameManager.h"
 #include "game/match/Price.h"
+#include "game/match/ScoreManager.h"
+#include "game/screens/UIMessage.h"
 #include "game/services/SoundManager.h"
-#include "game/scene/SoundManagerTemplate.h"
 #include "tests/game/MatchFixture.h"
 
 namespace match_test {
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr glm::vec3 kCounter{-10.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kAway{-10.0f, 0.0f, 10.0f};
 
 std::string Purchased(double price) { return "PURCHASED $" + Price::Text(price); }
 
@@ -37,34 +37,27 @@ int VisibleSlots(const PlayerView& shopper) {
 
 class CheckoutTest : public MatchTest {
  protected:
-  // A store with `products` products in a row along +x, one counter, the
-  // player and a computer shopper.
-  void Build(int products) {
-    BeginStore();
-    for (int i = 0; i < products; ++i) Product("P" + std::to_string(i), Shelf(i));
-    Counter(kCounter);
-    me = &Shopper("Me", {0, 0, 10}, true);
-    ai = &Shopper("Ai", {0, 0, -10}, false);
-    FinishStore();
+  // The small store's shelf, checkout, player and computer shopper, the
+  // match display up (its board ranks the shoppers after checkouts).
+  void Build() {
+    auto [player, computer] = Open();
+    me = &player;
+    ai = &computer;
+    ShowMatchDisplay();
   }
-  static glm::vec3 Shelf(int i) { return {3.0f + 1.5f * static_cast<float>(i), 0.0f, 0.0f}; }
-  // Drives `shopper` along the shelf over products [from, to).
-  void Shop(PlayerView& shopper, int from, int to) {
-    for (int i = from; i < to; ++i) MoveTo(shopper, Shelf(i));
-    ASSERT_EQ(shopper.pickedItems.size(), static_cast<std::size_t>(to - from));
-  }
+  glm::vec3 Counter() { return CounterSpot().position(); }
 
   PlayerView* me = nullptr;
   PlayerView* ai = nullptr;
 };
 
 TEST_F(CheckoutTest, PlayersTwentyFiveProductsLeaveInThreeBurstsATenthOfASecondApart) {
-  Build(25);
+  Build();
   Shop(*me, 0, 25);
   const std::vector<double> prices = Prices(*me);
   EXPECT_EQ(VisibleSlots(*me), 25);
 
-  MoveTo(*me, kCounter);
+  MoveTo(*me, Counter());
   EXPECT_TRUE(me->emptyingCart);
   EXPECT_EQ(me->pickedItems.size(), 20u) << "positions 24 to 20 in the frame of the touch";
   EXPECT_EQ(me->trollyFill, 20);
@@ -98,10 +91,10 @@ TEST_F(CheckoutTest, PlayersTwentyFiveProductsLeaveInThreeBurstsATenthOfASecondA
 }
 
 TEST_F(CheckoutTest, LeavingTheCounterStopsTheEmptyingAndStillSetsTheScore) {
-  Build(25);
+  Build();
   Shop(*me, 0, 25);
   const std::vector<double> prices = Prices(*me);
-  MoveTo(*me, kCounter);
+  MoveTo(*me, Counter());
   MoveTo(*me, kAway);
   EXPECT_FALSE(me->emptyingCart);
   world.Frames(20);
@@ -112,33 +105,33 @@ TEST_F(CheckoutTest, LeavingTheCounterStopsTheEmptyingAndStillSetsTheScore) {
   EXPECT_EQ(ScoreManager::score, me->purchasedAmount);
 
   // Back at the counter, the checkout goes on from the newest product.
-  MoveTo(*me, kCounter);
+  MoveTo(*me, Counter());
   EXPECT_EQ(me->pickedItems.size(), 10u);
   world.Seconds(0.5);
   EXPECT_TRUE(me->pickedItems.empty());
-  EXPECT_EQ(me->purchasedAmount, Sum(prices, 20, 25) + Sum(prices, 0, 20));
+  EXPECT_EQ(me->purchasedAmount, Sum(prices, 0, 25)) << "the newest first, the rest after";
   EXPECT_EQ(ScoreManager::score, me->purchasedAmount);
 }
 
 TEST_F(CheckoutTest, CounterLeftAndReenteredWithinAPauseChecksEachProductOutOnce) {
-  Build(25);
+  Build();
   Shop(*me, 0, 25);
   const std::vector<double> prices = Prices(*me);
-  MoveTo(*me, kCounter);
+  MoveTo(*me, Counter());
   MoveTo(*me, kAway);
-  MoveTo(*me, kCounter);  // the first checkout still waits in its pause
+  MoveTo(*me, Counter());  // the first checkout still waits in its pause
   world.Seconds(1.0);
   EXPECT_TRUE(me->pickedItems.empty());
   EXPECT_EQ(me->trollyFill, 0);
-  EXPECT_EQ(me->purchasedAmount, Sum(prices, 20, 25) + Sum(prices, 0, 20));
+  EXPECT_EQ(me->purchasedAmount, Sum(prices, 0, 25)) << "the newest first, the rest after";
   EXPECT_EQ(PopUpTexts(kCheckoutPopUp).size(), 3u);
 }
 
 TEST_F(CheckoutTest, EmptyTrolleyAtTheCounterSetsTheUnchangedAmountAsScore) {
-  Build(0);
+  Build();
   me->purchasedAmount = 12.5;
   ScoreManager::score = 99.0;
-  MoveTo(*me, kCounter);
+  MoveTo(*me, Counter());
   EXPECT_TRUE(me->emptyingCart);
   EXPECT_EQ(ScoreManager::score, 12.5);
   EXPECT_TRUE(PopUpTexts(kCheckoutPopUp).empty());
@@ -160,25 +153,20 @@ bool Playing(const char* slot) {
 }
 
 TEST_F(CheckoutTest, PlayerHearsPicksAndTheTillWhileComputerShoppersAreSilent) {
-  BeginStore();
-  for (int i = 0; i < 12; ++i) Product("P" + std::to_string(i), Shelf(i));
-  Counter(kCounter);
-  me = &Shopper("Me", {0, 0, 10}, true);
-  ai = &Shopper("Ai", {0, 0, -10}, false);
-  scene().Instantiate(MakeSoundManagerTemplate());
-  FinishStore();
+  Build();
   ASSERT_TRUE(SoundManager::Instance);
+  const auto menuSounds = SoundManager::Instance->PlayingSlots();
   HapticsProbe pulses;
 
   Shop(*ai, 0, 1);
-  MoveTo(*ai, kCounter);
-  EXPECT_TRUE(SoundManager::Instance->PlayingSlots().empty());
+  MoveTo(*ai, Counter());
+  EXPECT_EQ(SoundManager::Instance->PlayingSlots(), menuSounds);
   EXPECT_EQ(pulses.count(), 0);
 
   Shop(*me, 1, 12);
   EXPECT_TRUE(Playing("point"));
   EXPECT_EQ(pulses.count(), 11) << "a light pulse per pick";
-  MoveTo(*me, kCounter);
+  MoveTo(*me, Counter());
   EXPECT_TRUE(Playing("cashOutLoop"));
   world.Seconds(0.25);
   EXPECT_FALSE(Playing("cashOutLoop"));
@@ -186,22 +174,18 @@ TEST_F(CheckoutTest, PlayerHearsPicksAndTheTillWhileComputerShoppersAreSilent) {
 }
 
 TEST_F(CheckoutTest, EmptyTrolleyStartsAndStopsTheTillSoundAtOnce) {
-  BeginStore();
-  Counter(kCounter);
-  me = &Shopper("Me", {0, 0, 10}, true);
-  scene().Instantiate(MakeSoundManagerTemplate());
-  FinishStore();
-  MoveTo(*me, kCounter);
+  Build();
+  MoveTo(*me, Counter());
   EXPECT_FALSE(Playing("cashOutLoop"));
   EXPECT_TRUE(Playing("cashOutEnd"));
 }
 
 TEST_F(CheckoutTest, ComputerShopperEmptiesItsWholeTrolleyInOneFrameWithoutScoreOrPopUp) {
-  Build(12);
-  players->players = {me, ai};
+  Build();
+  ASSERT_THAT(players().players, ElementsAre(tr::Ref<PlayerView>(me), tr::Ref<PlayerView>(ai)));
   Shop(*ai, 0, 12);
   const std::vector<double> prices = Prices(*ai);
-  MoveTo(*ai, kCounter);
+  MoveTo(*ai, Counter());
   EXPECT_TRUE(ai->pickedItems.empty());
   EXPECT_EQ(ai->trollyFill, 0);
   EXPECT_EQ(VisibleSlots(*ai), 0);
@@ -209,20 +193,18 @@ TEST_F(CheckoutTest, ComputerShopperEmptiesItsWholeTrolleyInOneFrameWithoutScore
   EXPECT_EQ(ScoreManager::score, 0.0);
   EXPECT_TRUE(PopUpTexts(kCheckoutPopUp).empty());
   EXPECT_TRUE(PopUpTexts(kPricePopUp).empty());
-  EXPECT_THAT(players->players, ElementsAre(tr::Ref<PlayerView>(ai), tr::Ref<PlayerView>(me)))
+  EXPECT_THAT(players().players, ElementsAre(tr::Ref<PlayerView>(ai), tr::Ref<PlayerView>(me)))
       << "the checkout re-ranks the shoppers";
 }
 
 TEST_F(CheckoutTest, ProductsBeyondTheSlotsAreStillCheckedOut) {
-  BeginStore();
-  for (int i = 0; i < 4; ++i) Product("P" + std::to_string(i), Shelf(i));
-  Counter(kCounter);
-  ai = &Shopper("Ai", {0, 0, -10}, false, 2);
-  FinishStore();
-  Shop(*ai, 0, 4);
-  EXPECT_EQ(VisibleSlots(*ai), 2);
-  EXPECT_FALSE(ai->pickedItems[3].gameItem);
-  MoveTo(*ai, kCounter);
+  Build();
+  std::size_t slots = 0;
+  for (const auto& layer : ai->trollyItemLayers) slots += layer->items.size();
+  Shop(*ai, 0, slots + 2);
+  EXPECT_EQ(VisibleSlots(*ai), static_cast<int>(slots));
+  EXPECT_FALSE(ai->pickedItems.back().gameItem);
+  MoveTo(*ai, Counter());
   EXPECT_TRUE(ai->pickedItems.empty());
   EXPECT_EQ(VisibleSlots(*ai), 0);
 }
@@ -239,40 +221,35 @@ struct NameTagProbe : tr::Component {
 
 class SpawnTest : public MatchTest {
  protected:
-  void Build(int spots, int computers) {
-    BeginStore();
-    me = &Shopper("Me", {0, 0, 0}, true);
-    for (int i = 0; i < spots; ++i) {
-      auto& spot = scene().CreateGameObject("Spawn");
-      spot.transform().SetPosition({10.0f + 3.0f * static_cast<float>(i), 0.0f, -5.0f});
-      players->spawnPoints.emplace_back(spot.transform());
-    }
-    players->maxAIPlayers = computers;
-    players->aiPlayerPrefab = {"AIPlayer", [](tr::GameObject& root) {
-                                 root.AddComponent<tr::Rigidbody>(tr::RigidbodyKind::Kinematic);
-                                 root.AddComponent<PlayerView>();
-                               }};
-    players->playerNamePrefab = {"NameTag", [](tr::GameObject& root) { root.AddComponent<NameTagProbe>(); }};
-    FinishStore();
+  // The small store with only `spots` of its spawn points and `computers`
+  // computer shoppers due; the name tags record what they are told.
+  void Build(std::size_t spots, int computers) {
+    LoadSmallStore();
+    auto& points = players().spawnPoints;
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(spots), points.end());
+    players().maxAIPlayers = computers;
+    players().playerNamePrefab = {"NameTag", [](tr::GameObject& root) { root.AddComponent<NameTagProbe>(); }};
+    me = &player();
   }
   PlayerView* me = nullptr;
 };
 
 TEST_F(SpawnTest, MatchStartPutsEveryShopperOnItsOwnSpotPlayerFirst) {
   Build(7, 5);
+  const float row = layout().spawnPoints.front().y;
   GameManager::SpawnShoppers();
-  ASSERT_EQ(players->players.size(), 6u);
-  EXPECT_EQ(players->players[0], me);
+  ASSERT_EQ(players().players.size(), 6u);
+  EXPECT_EQ(players().players[0], me);
   EXPECT_EQ(me->Name, "Player");
   std::set<float> xs;
-  for (const auto& shopper : players->players) {
+  for (const auto& shopper : players().players) {
     ASSERT_TRUE(shopper);
-    EXPECT_FLOAT_EQ(shopper->transform().position().z, -5.0f);
+    EXPECT_FLOAT_EQ(shopper->transform().position().z, row);
     xs.insert(shopper->transform().position().x);
   }
   EXPECT_EQ(xs.size(), 6u) << "each shopper consumes its own spot";
-  EXPECT_EQ(players->spawnPoints.size(), 1u);
-  for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(players->players[i]->gameObject().name(), "AIPlayer");
+  EXPECT_EQ(players().spawnPoints.size(), 1u);
+  for (std::size_t i = 1; i < 6; ++i) EXPECT_EQ(players().players[i]->gameObject().name(), "AIPlayer");
 
   auto* tag = scene().FindObjectOfType<NameTagProbe>();
   ASSERT_NE(tag, nullptr);
@@ -283,8 +260,8 @@ TEST_F(SpawnTest, MatchStartPutsEveryShopperOnItsOwnSpotPlayerFirst) {
 TEST_F(SpawnTest, TooFewSpotsLeaveTheRestWhereTheyAreWithoutFailing) {
   Build(2, 5);
   GameManager::SpawnShoppers();
-  EXPECT_EQ(players->players.size(), 6u);
-  EXPECT_TRUE(players->spawnPoints.empty());
+  EXPECT_EQ(players().players.size(), 6u);
+  EXPECT_TRUE(players().spawnPoints.empty());
   EXPECT_TRUE(world.LogContains("no spawn point left"));
 }
 
@@ -342,10 +319,7 @@ TEST_F(MatchTest, PlayerNameIsCheckedBeforeItIsStoredOrShown) {
 }
 
 TEST_F(MatchTest, DevelopmentKeyAddsAUnitAndASlotToEveryTrolleyUpTo101) {
-  BeginStore();
-  auto& me = Shopper("Me", {0, 0, 10}, true, 3);
-  auto& ai = Shopper("Ai", {0, 0, -10}, false, 3);
-  FinishStore();
+  auto [me, ai] = Open();
   tr::Input::PushKeyDown("T");
   world.Frame();
   for (PlayerView* s : {&me, &ai}) {
@@ -364,12 +338,9 @@ TEST_F(MatchTest, DevelopmentKeyAddsAUnitAndASlotToEveryTrolleyUpTo101) {
 }
 
 TEST_F(MatchTest, RingShowsTheFillAndTheShopperColour) {
-  BeginStore();
-  auto& me = Shopper("Me", {0, 0, 10}, true);
-  auto& ring = scene().CreateGameObject("Ring", &me.transform()).AddComponent<tr::SpriteRenderer>();
-  me.circleHpRing = ring;
-  me.circleColor = {0.2f, 0.4f, 0.6f, 0.3f};
-  FinishStore();
+  LoadSmallStore([](nlohmann::json& layout) { layout["tuning"]["playerRingColor"] = {0.2, 0.4, 0.6, 0.3}; });
+  PlayerView& me = player();
+  auto& ring = *me.circleHpRing;
   EXPECT_EQ(ring.material().GetColor("_Color"), glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
   const struct {
     int fill;
@@ -384,35 +355,24 @@ TEST_F(MatchTest, RingShowsTheFillAndTheShopperColour) {
 }
 
 TEST_F(MatchTest, PlayerWearsTheChosenCharacterAndComputersOneAtRandom) {
-  auto characters = [this](PlayerView& view) {
-    for (const char* id : {"char3", "char12", "char7"})
-      view.characters.emplace_back(scene().CreateGameObject(id, &view.transform()));
-  };
   auto shown = [](const PlayerView& view) {
     std::vector<std::string> names;
     for (const auto& c : view.characters)
       if (c->activeSelf()) names.push_back(c->name());
     return names;
   };
-  BeginStore();
-  auto& me = Shopper("Me", {0, 0, 10}, true);
-  auto& ai = Shopper("Ai", {0, 0, -10}, false);
-  characters(me);
-  characters(ai);
-  FinishStore();
+  auto [me, ai] = Open();
   EXPECT_THAT(shown(me), ElementsAre("char12")) << "nothing chosen yet";
   EXPECT_EQ(shown(ai).size(), 1u);
 
   tr::Preferences::SetString(PlayerView::SKIN_PREFAB_KEY, "char3");
-  auto& again = Shopper("Again", {5, 0, 10}, true);
-  characters(again);
-  world.Frame();
-  EXPECT_THAT(shown(again), ElementsAre("char3"));
+  Reload();
+  EXPECT_THAT(shown(player()), ElementsAre("char3"));
 }
 
 TEST_F(MatchTest, TimedMessageStaysThreeSecondsAfterTheLatestShow) {
-  BeginStore();
-  FinishStore();
+  LoadSmallStore();
+  ShowMatchDisplay();
   auto& message = *UIMessage::Instance->emptyCartWarning;
   auto& other = scene().CreateGameObject("Other");
   UIMessage::Instance->Show(message);

@@ -1,0 +1,102 @@
+#include "tests/game/StoreFixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "game/game_flow/GameManager.h"
+#include "game/game_flow/UI.h"
+#include "game/match/ScoreManager.h"
+#include "game/scene/StoreScene.h"
+#include "game/services/AnalyticsService.h"
+#include "game/services/SoundManager.h"
+#include "game/state/GlobalData.h"
+
+namespace store_test {
+
+std::string FixtureLayout(const std::string& name) { return std::string(TR_SOURCE_DIR) + "/tests/fixtures/" + name; }
+std::string ShippedLayout() { return std::string(TR_SOURCE_DIR) + "/assets/store.json"; }
+
+void ResetStoreState() {
+  GlobalData::ResetAll();
+  ScoreManager::ResetScore();
+  SoundManager::isSound = true;
+  AnalyticsService::Uninstall();
+  tr::Camera::SetMain(nullptr);
+  tr::RenderSettings::Reset();
+  ForgetPreparedStoreScene();
+  tr::Screen::Reset();
+}
+
+StoreTest::StoreTest(tr::EngineSystemsConfig systems, unsigned seed) : world(std::move(systems), seed) {
+  ResetStoreState();
+  RegisterScenes(scene());
+}
+
+StoreTest::~StoreTest() { ResetStoreState(); }
+
+void StoreTest::LoadStore(const std::string& layoutFile, const LayoutEdit& edit) {
+  std::string path = layoutFile;
+  if (edit) {
+    std::ifstream in(layoutFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json layout = nlohmann::json::parse(text.str());
+    edit(layout);
+    path = (world.dataDir() / "store.json").string();
+    std::ofstream(path) << layout.dump(1);
+  }
+  std::string error;
+  if (!PrepareStoreScene(path, error)) {
+    ADD_FAILURE() << error;
+    throw std::runtime_error(error);
+  }
+  scene().LoadSceneImmediate(0);
+  EXPECT_TRUE(StoreSceneProblems().empty()) << ::testing::PrintToString(StoreSceneProblems());
+  world.Frame();
+}
+
+void StoreTest::Reload() {
+  scene().LoadSceneImmediate(0);
+  world.Frame();
+}
+
+std::vector<GameItem*> StoreTest::Products(GameItemType type) {
+  std::vector<GameItem*> items = All<GameItem>(true);
+  std::erase_if(items, [type](GameItem* item) { return item->type != type; });
+  return items;
+}
+
+void StoreTest::SpawnShoppers() { GameManager::SpawnShoppers(); }
+
+std::vector<PlayerView*> StoreTest::ComputerShoppers() {
+  std::vector<PlayerView*> out;
+  for (const auto& shopper : players().players)
+    if (shopper && !shopper->self) out.push_back(shopper.get());
+  return out;
+}
+
+void StoreTest::ShowMatchDisplay() {
+  UI& ui = *UI::Instance;
+  ui.Show(ui.gamePlayPrefab, true, false);
+}
+
+void StoreTest::StartMatch() {
+  GameManager::DoPlay(true);
+  ASSERT_TRUE(RunUntil([] { return GlobalData::isInGamePlay; }, 5.0)) << "the menu never left";
+}
+
+bool StoreTest::RunUntil(const std::function<bool()>& done, double seconds) {
+  const int frames = static_cast<int>(seconds / tr::test::TestWorld::kDt + 0.5);
+  for (int i = 0; i < frames; ++i) {
+    world.Frame();
+    if (done()) return true;
+  }
+  return false;
+}
+
+}  // namespace store_test
