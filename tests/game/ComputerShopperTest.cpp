@@ -1,154 +1,84 @@
-// Computer shoppers choosing destinations in a small built store (real
-// physics triggers, navigation mesh and crowd), and the autoplay bot
-// playing whole short matches through the joystick, in a built store and
-// in the shipped one.
+// Computer shoppers choosing destinations in small stores made by the
+// game's builder (real physics triggers, navigation mesh and crowd), and
+// the autoplay bot playing whole short matches through the joystick, in a
+// small store and in the shipped one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <set>
 #include <string>
 
-#include "engine/animation/AnimationSystem.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
-#include "engine/input/Input.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/navigation/NavMeshObstacle.h"
-#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
-#include "game/scene/MatchTemplates.h"
-#include "game/state/Controller.h"
-#include "game/game_flow/GameManager.h"
-#include "game/state/GlobalData.h"
-#include "game/state/Layers.h"
 #include "game/match/AIPlayerView.h"
 #include "game/match/AutoplayBot.h"
-#include "game/match/CounterView.h"
-#include "game/match/GameController.h"
-#include "game/match/GameItem.h"
-#include "game/match/GenerateRandomUserName.h"
-#include "game/match/PlayerController.h"
-#include "game/match/PlayerMovement.h"
 #include "game/match/PlayerNameView.h"
-#include "game/match/PlayerPickerView.h"
-#include "game/match/PlayerView.h"
 #include "game/match/Price.h"
-#include "game/match/ScoreManager.h"
-#include "game/match/VirtualJoystick.h"
-#include "game/scene/StoreScene.h"
-#include "game/scene/StoreWiring.h"
-#include "game/utilities/EventLink.h"
-#include "game/screens/UIGamePlay.h"
-#include "game/services/AnalyticsService.h"
-#include "tests/support/TestWorld.h"
+#include "game/state/GlobalData.h"
+#include "tests/game/StoreFixture.h"
 
 namespace {
 
-constexpr float kAgentSpeed = 5.0f;
-
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
-// A store built in code: a floor, the match's controllers, and helpers for
-// products, counters, shelves and shoppers. Build() holds hooks back until
-// everything exists (the game controller collects the products when it
-// wakes), then makes the navigation mesh and starts the match.
-class StoreFixture : public ::testing::Test {
- protected:
-  StoreFixture() {
-    tr::Screen::Reset();
-    GlobalData::ResetAll();
-    world.engine().AddSystem(ui);
-    world.engine().AddSystem(physics);
-    world.engine().AddSystem(nav);
-  }
-  ~StoreFixture() override {
-    world.engine().RemoveSystem(nav);
-    world.engine().RemoveSystem(physics);
-    world.engine().RemoveSystem(ui);
-    GlobalData::ResetAll();
-  }
+// What a test stands on the open floor of tests/fixtures/open_floor_store.json:
+// products (the store's free-standing mannequins) and checkout spots (each
+// counter beside its spot), and where the computer shopper starts. The
+// player waits in a far corner.
+struct Floor {
+  std::vector<glm::vec2> products;
+  std::vector<glm::vec2> checkouts;  // none: the file's counter, in a far corner
+  glm::vec2 shopper{0.0f, 0.0f};
+};
 
-  void Build(const std::function<void()>& contents, glm::vec2 floor = {30.0f, 30.0f}) {
-    tr::Scene& scene = world.scene();
-    scene.BeginBuild();
-    tr::GameObject& controllers = tr::CreateGameObject("Controller");
-    auto& registry = controllers.AddComponent<Controller>();
-    game = &controllers.AddComponent<GameController>();
-    players = &controllers.AddComponent<PlayerController>();
-    registry.gameController = game;
-    registry.playerController = players;
-    tr::CreateGameObject("Floor").AddComponent<tr::NavMeshSurface>(glm::vec2(0.0f), floor);
-    contents();
-    scene.EndBuild();
-    ASSERT_TRUE(nav.Rebuild());
+// The open-floor store built for a Floor. Build() makes the navigation mesh
+// and starts the match; Spawn() brings the computer shopper in.
+class ComputerShopperTest : public store_test::StoreTest {
+ protected:
+  ComputerShopperTest() : StoreTest({.ui = true, .physics = true, .navigation = true}) {}
+
+  void Build(const Floor& floor, const store_test::LayoutEdit& more = {}) {
+    LoadStore(store_test::FixtureLayout("open_floor_store.json"), [&floor, &more](nlohmann::json& layout) {
+      layout["mannequins"]["spots"] = nlohmann::json::array();
+      for (const glm::vec2& p : floor.products) layout["mannequins"]["spots"].push_back({p.x, p.y});
+      if (!floor.checkouts.empty()) layout["counters"] = nlohmann::json::array();
+      for (const glm::vec2& c : floor.checkouts)
+        layout["counters"].push_back({{"x", c.x + 1.6f}, {"z", c.y}, {"spot", {c.x, c.y}}});
+      layout["spawnPoints"][1] = {floor.shopper.x, floor.shopper.y};
+      if (more) more(layout);
+    });
+    ASSERT_TRUE(world.systems().navigation()->hasMesh());
+    // The player stays on the first spot, out of the way.
+    players().spawnPoints.erase(players().spawnPoints.begin());
     GlobalData::isInGamePlay = true;
     GlobalData::isToMove = true;
   }
-
-  static GameItem& Product(const char* name, glm::vec3 at) {
-    tr::GameObject& g = tr::CreateGameObject(name);
-    g.transform().SetPosition({at.x, 0.4f, at.z});
-    g.transform().SetLocalScale(glm::vec3(0.4f));
-    g.AddComponent<tr::BoxCollider>().SetIsTrigger(true);
-    g.AddComponent<tr::MeshRenderer>(tr::Mesh::Box());
-    return g.AddComponent<GameItem>();
+  // The layout's one computer shopper, on its spot.
+  AIPlayerView& Spawn() {
+    players().SpawnAIPlaer();
+    return *ComputerShoppers().at(0)->GetComponent<AIPlayerView>();
   }
 
-  // A counter whose standing spot is its own position.
-  void Counter(glm::vec3 at) {
-    tr::GameObject& g = tr::CreateGameObject("Counter");
-    g.SetLayer(Layers::COUNTERS);
-    g.transform().SetPosition(at);
-    g.AddComponent<tr::BoxCollider>(glm::vec3(1.6f, 1.0f, 1.6f)).SetIsTrigger(true);
-    g.AddComponent<CounterView>();
-    game->counterSpots.emplace_back(g.transform());
+  // The product standing nearest `at`.
+  GameItem& ProductAt(glm::vec2 at) {
+    GameItem* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (GameItem* item : All<GameItem>(true)) {
+      const float d = FlatDistance(item->transform().position(), {at.x, 0.0f, at.y});
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = item;
+      }
+    }
+    return *best;
   }
-
-  // A shelf: solid for physics, carved out of the walkable floor.
-  static void Shelf(glm::vec3 at, glm::vec3 size) {
-    tr::GameObject& g = tr::CreateGameObject("Shelf");
-    g.transform().SetPosition({at.x, size.y * 0.5f, at.z});
-    g.AddComponent<tr::BoxCollider>(size);
-    g.AddComponent<tr::NavMeshObstacle>(glm::vec3(0.0f), size);
-  }
-
-  static void PickUpTrigger(tr::GameObject& shopper, PlayerView& view) {
-    tr::GameObject& picker = tr::CreateGameObject("Picker", &shopper.transform());
-    picker.AddComponent<tr::CircleCollider>(0.6f).SetIsTrigger(true);
-    picker.AddComponent<PlayerPickerView>().playerView = &view;
-  }
-
-  AIPlayerView& ComputerShopper(glm::vec3 at) {
-    tr::GameObject& g = tr::CreateGameObject("AI");
-    g.transform().SetPosition(at);
-    auto& agent = g.AddComponent<tr::NavMeshAgent>();
-    agent.speed = kAgentSpeed;
-    agent.acceleration = 24.0f;
-    agent.stoppingDistance = 0.2f;
-    g.AddComponent<tr::Rigidbody>(tr::RigidbodyKind::Kinematic);
-    auto& view = g.AddComponent<PlayerView>();
-    view.speed = kAgentSpeed;
-    PickUpTrigger(g, view);
-    auto& ai = g.AddComponent<AIPlayerView>();
-    players->players.emplace_back(view);
-    return ai;
-  }
+  glm::vec3 Checkout() { return CounterSpot().position(); }
 
   static void Fill(PlayerView& view, int count, double price) {
     for (int i = 0; i < count; ++i) view.pickedItems.push_back({"FOOD", price, {}});
@@ -163,66 +93,35 @@ class StoreFixture : public ::testing::Test {
     return FlatDistance(Destination(ai), point) < 0.05f;
   }
   static glm::vec3 Aim(const GameItem& item) { return AIPlayerView::AimPoint(item.transform()); }
-
-  // Runs frames until `done` holds; false after `seconds` of game time.
-  bool RunUntil(const std::function<bool()>& done, double seconds) {
-    const int frames = static_cast<int>(seconds / tr::test::TestWorld::kDt + 0.5);
-    for (int i = 0; i < frames; ++i) {
-      world.Frame();
-      if (done()) return true;
-    }
-    return false;
-  }
-
-  tr::test::TestWorld world;
-  tr::UISystem ui;
-  tr::PhysicsSystem physics;
-  tr::NavigationSystem nav;
-  GameController* game = nullptr;
-  PlayerController* players = nullptr;
 };
 
-using ComputerShopperTest = StoreFixture;
-
 TEST_F(ComputerShopperTest, HeadsForTheNearestProductOnTheFirstFrame) {
-  GameItem* nearest = nullptr;
-  AIPlayerView* ai = nullptr;
-  Build([&] {
-    Product("Far", {6.0f, 0, 0});
-    nearest = &Product("Near", {-3.0f, 0, 2.0f});
-    Product("Farther", {0, 0, 9.0f});
-    Counter({0, 0, -10.0f});
-    ai = &ComputerShopper({0, 0, 0});
-  });
+  Build({.products = {{6.0f, 0}, {-3.0f, 2.0f}, {0, 9.0f}}, .checkouts = {{0, -10.0f}}});
+  GameItem& nearest = ProductAt({-3.0f, 2.0f});
+  AIPlayerView& ai = Spawn();
   world.Frame();
-  EXPECT_TRUE(HeadsFor(*ai, Aim(*nearest)));
-  EXPECT_EQ(ai->foundItem, &nearest->gameObject());
-  EXPECT_FALSE(ai->targetItem);
-  EXPECT_FALSE(ai->isToFindItem);
-  EXPECT_EQ(Aim(*nearest), nearest->transform().position());  // a unit box centred on the object
+  EXPECT_TRUE(HeadsFor(ai, Aim(nearest)));
+  EXPECT_EQ(ai.foundItem, &nearest.gameObject());
+  EXPECT_FALSE(ai.targetItem);
+  EXPECT_FALSE(ai.isToFindItem);
+  EXPECT_LT(FlatDistance(Aim(nearest), nearest.transform().position()), 0.05f) << "the middle of what it looks like";
 }
 
 TEST_F(ComputerShopperTest, ChoosesNothingBeforeTheMatchRuns) {
-  AIPlayerView* ai = nullptr;
-  Build([&] {
-    Product("P", {4.0f, 0, 0});
-    ai = &ComputerShopper({0, 0, 0});
-  });
+  Build({.products = {{4.0f, 0}}});
+  AIPlayerView& ai = Spawn();
   GlobalData::isInGamePlay = false;
   world.Frames(90);
-  EXPECT_FALSE(ai->agent->hasPath());
-  EXPECT_TRUE(ai->isToFindItem);
+  EXPECT_FALSE(ai.agent->hasPath());
+  EXPECT_TRUE(ai.isToFindItem);
 }
 
 // Equal distances: the product listed first wins; hidden ones never count.
 TEST_F(ComputerShopperTest, ClosestItemTiesGoToTheFirstListedAndHiddenOnesAreSkipped) {
-  GameItem *left = nullptr, *right = nullptr;
-  AIPlayerView* ai = nullptr;
-  Build([&] {
-    left = &Product("Left", {-3.0f, 0, 0});
-    right = &Product("Right", {3.0f, 0, 0});
-    ai = &ComputerShopper({0, 0, 0});
-  });
+  Build({.products = {{-3.0f, 0}, {3.0f, 0}}});
+  GameItem* left = &ProductAt({-3.0f, 0});
+  GameItem* right = &ProductAt({3.0f, 0});
+  AIPlayerView& ai = Spawn();
   struct Case {
     const char* label;
     std::vector<GameItem*> list;
@@ -237,9 +136,9 @@ TEST_F(ComputerShopperTest, ClosestItemTiesGoToTheFirstListedAndHiddenOnesAreSki
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    game->availableItems.assign(c.list.begin(), c.list.end());
+    game().availableItems.assign(c.list.begin(), c.list.end());
     if (c.hidden != nullptr) c.hidden->gameObject().SetActive(false);
-    tr::Transform* found = ai->GetClosestItem();
+    tr::Transform* found = ai.GetClosestItem();
     EXPECT_EQ(found, c.expected != nullptr ? &c.expected->transform() : nullptr);
     if (c.hidden != nullptr) c.hidden->gameObject().SetActive(true);
   }
@@ -249,69 +148,64 @@ TEST_F(ComputerShopperTest, ClosestItemTiesGoToTheFirstListedAndHiddenOnesAreSki
 // decision sends it to the counter, which empties the whole trolley into
 // its purchased amount; one decision later it shops again.
 TEST_F(ComputerShopperTest, FullTrolleyGoesToTheCounterEmptiesAndShopsAgain) {
-  GameItem *first = nullptr, *second = nullptr;
-  AIPlayerView* ai = nullptr;
-  const glm::vec3 counter(0, 0, -8.0f);
-  Build([&] {
-    first = &Product("First", {7.0f, 0, 0});
-    second = &Product("Second", {-9.0f, 0, -6.0f});
-    Counter(counter);
-    ai = &ComputerShopper({0, 0, 0});
-  });
-  PlayerView& view = *ai->playerView;
+  Build({.products = {{7.0f, 0}, {-9.0f, -6.0f}}, .checkouts = {{0, -8.0f}}});
+  GameItem& first = ProductAt({7.0f, 0});
+  GameItem& second = ProductAt({-9.0f, -6.0f});
+  AIPlayerView& ai = Spawn();
+  PlayerView& view = *ai.playerView;
   Fill(view, 99, 1.25);
 
   ASSERT_TRUE(RunUntil([&] { return view.trollyFill == 100; }, 4.0));
-  EXPECT_FALSE(first->IsPickable());
-  EXPECT_TRUE(HeadsFor(*ai, Aim(*first)));
+  EXPECT_FALSE(first.IsPickable());
+  EXPECT_TRUE(HeadsFor(ai, Aim(first)));
   const double checkedOut = Sum(view);
   EXPECT_EQ(view.pickedItems.size(), 100u);
 
-  ASSERT_TRUE(RunUntil([&] { return HeadsFor(*ai, counter); }, 1.05));
+  ASSERT_TRUE(RunUntil([&] { return HeadsFor(ai, Checkout()); }, 1.05));
   ASSERT_TRUE(RunUntil([&] { return view.trollyFill == 0; }, 4.0));
   EXPECT_TRUE(view.pickedItems.empty());
   EXPECT_DOUBLE_EQ(view.purchasedAmount, checkedOut);
   EXPECT_TRUE(view.emptyingCart);
 
-  EXPECT_TRUE(RunUntil([&] { return HeadsFor(*ai, Aim(*second)); }, 1.05));
+  EXPECT_TRUE(RunUntil([&] { return HeadsFor(ai, Aim(second)); }, 1.05));
   EXPECT_TRUE(RunUntil([&] { return view.trollyFill == 1 && !view.emptyingCart; }, 6.0));
 }
 
 // A product it reaches but cannot touch (inside a shelf block) is given up
 // for the next nearest one instead of being re-aimed at for ever.
 TEST_F(ComputerShopperTest, GivesUpAProductItCannotReach) {
-  GameItem *buried = nullptr, *open = nullptr;
-  AIPlayerView* ai = nullptr;
-  Build([&] {
-    Shelf({5.0f, 0, 0}, {4.0f, 1.6f, 4.0f});
-    buried = &Product("Buried", {5.0f, 0, 0});
-    open = &Product("Open", {-8.0f, 0, 0});
-    ai = &ComputerShopper({0, 0, 0});
+  // A 4 x 4 block of a shelf with one product on each side.
+  Build({.products = {{-8.0f, 0}}}, [](nlohmann::json& layout) {
+    layout["shelf"] = {{"width", 4.0}, {"height", 1.6}, {"productSpacing", 4.0}};
+    layout["shelves"] = {{{"x", 5.0}, {"z", 0.0}, {"length", 4.0}, {"department", "food"}}};
   });
+  const std::vector<GameItem*> shelved = Products();
+  ASSERT_EQ(shelved.size(), 2u);
+  GameItem& buried = *shelved[0];
+  buried.transform().SetPosition({5.0f, buried.transform().position().y, 0.0f});
+  shelved[1]->gameObject().SetActive(false);
+  GameItem& open = ProductAt({-8.0f, 0});
+  AIPlayerView& ai = Spawn();
   world.Frame();
-  EXPECT_EQ(ai->foundItem, &buried->gameObject());
-  ASSERT_TRUE(RunUntil([&] { return ai->playerView->trollyFill == 1; }, 8.0));
-  EXPECT_FALSE(open->IsPickable());
-  EXPECT_TRUE(buried->IsPickable());
+  EXPECT_EQ(ai.foundItem, &buried.gameObject());
+  ASSERT_TRUE(RunUntil([&] { return ai.playerView->trollyFill == 1; }, 8.0));
+  EXPECT_FALSE(open.IsPickable());
+  EXPECT_TRUE(buried.IsPickable());
   world.Frames(120);
-  EXPECT_NE(ai->foundItem, &buried->gameObject());
+  EXPECT_NE(ai.foundItem, &buried.gameObject());
 }
 
 // Every product picked: no new product destinations, but what the trolley
 // holds goes to the counter rather than round the store for the rest of
 // the match.
 TEST_F(ComputerShopperTest, WithNoProductLeftItChecksOutWhatItHolds) {
-  AIPlayerView* ai = nullptr;
-  const glm::vec3 counter(6.0f, 0, 6.0f);
-  Build([&] {
-    Counter(counter);
-    ai = &ComputerShopper({0, 0, 0});
-  });
-  PlayerView& view = *ai->playerView;
+  Build({.checkouts = {{6.0f, 6.0f}}});
+  AIPlayerView& ai = Spawn();
+  PlayerView& view = *ai.playerView;
   Fill(view, 3, 10.5);
   world.Frame();
-  EXPECT_TRUE(HeadsFor(*ai, counter));
-  EXPECT_FALSE(ai->foundItem);
+  EXPECT_TRUE(HeadsFor(ai, Checkout()));
+  EXPECT_FALSE(ai.foundItem);
   ASSERT_TRUE(RunUntil([&] { return view.trollyFill == 0; }, 5.0));
   EXPECT_DOUBLE_EQ(view.purchasedAmount, 31.5);
 }
@@ -319,7 +213,6 @@ TEST_F(ComputerShopperTest, WithNoProductLeftItChecksOutWhatItHolds) {
 // With the clock about to run out a shopper checks out what it holds
 // instead of ending the match with nothing spent; with time left it shops.
 TEST_F(ComputerShopperTest, LowClockSendsAPartlyFilledTrolleyToTheCounter) {
-  const glm::vec3 counter(0, 0, -8.0f);
   struct Case {
     float seconds;
     int fill;
@@ -328,22 +221,14 @@ TEST_F(ComputerShopperTest, LowClockSendsAPartlyFilledTrolleyToTheCounter) {
   const Case cases[] = {{60.0f, 10, false}, {4.0f, 10, true}, {4.0f, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.seconds << " s, " << c.fill << " units");
-    GameItem* product = nullptr;
-    AIPlayerView* ai = nullptr;
-    Build([&] {
-      product = &Product("P", {6.0f, 0, 0});
-      Counter(counter);
-      ai = &ComputerShopper({0, 0, 0});
-    });
-    game->seconds = c.seconds;
-    Fill(*ai->playerView, c.fill, 2.0);
+    Build({.products = {{6.0f, 0}}, .checkouts = {{0, -8.0f}}});
+    GameItem& product = ProductAt({6.0f, 0});
+    AIPlayerView& ai = Spawn();
+    game().seconds = c.seconds;
+    Fill(*ai.playerView, c.fill, 2.0);
     world.Frame();
-    EXPECT_TRUE(HeadsFor(*ai, Aim(*product)));
-    EXPECT_EQ(RunUntil([&] { return HeadsFor(*ai, counter); }, 1.05), c.toCounter);
-    tr::Destroy(game->gameObject());
-    tr::Destroy(product->gameObject());
-    tr::Destroy(ai->gameObject());
-    world.Frame();
+    EXPECT_TRUE(HeadsFor(ai, Aim(product)));
+    EXPECT_EQ(RunUntil([&] { return HeadsFor(ai, Checkout()); }, 1.05), c.toCounter);
   }
 }
 
@@ -352,31 +237,25 @@ TEST_F(ComputerShopperTest, LowClockSendsAPartlyFilledTrolleyToTheCounter) {
 // The pool of names never runs dry: shoppers past its end still get names,
 // all different.
 TEST_F(ComputerShopperTest, ComputerShoppersAreNamedAndTaggedAndThePoolNeverRunsDry) {
-  Build([&] {});
-  players->playerNamePrefab = MakeNameTagTemplate();
-  players->aiPlayerPrefab = tr::Template{"AIPlayer", [](tr::GameObject& root) {
-                                           root.AddComponent<PlayerView>();
-                                           root.AddComponent<GenerateRandomUserName>();
-                                         }};
+  Build({});
   const int count = static_cast<int>(PlayerController::aiPlayerName.size()) + 3;
-  players->maxAIPlayers = count;
+  players().maxAIPlayers = count;
   for (int i = 0; i < count; ++i) {
     tr::GameObject& spot = tr::CreateGameObject("Spot");
-    spot.transform().SetPosition({static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f});
-    players->spawnPoints.emplace_back(spot.transform());
+    spot.transform().SetPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, 0.0f, static_cast<float>(i / 10) * 2.0f + 3.0f});
+    players().spawnPoints.emplace_back(spot.transform());
   }
-  players->SpawnAIPlaer();
+  players().SpawnAIPlaer();
 
-  ASSERT_EQ(players->players.size(), static_cast<std::size_t>(count));
+  ASSERT_EQ(players().players.size(), static_cast<std::size_t>(count));
   std::set<std::string> names;
-  for (const auto& p : players->players) {
+  for (const auto& p : players().players) {
     EXPECT_FALSE(p->Name.empty());
     names.insert(p->Name);
   }
   EXPECT_EQ(names.size(), static_cast<std::size_t>(count));
 
-  std::vector<PlayerNameView*> tags;
-  world.scene().FindObjectsOfType(tags);
+  std::vector<PlayerNameView*> tags = All<PlayerNameView>();
   ASSERT_EQ(tags.size(), static_cast<std::size_t>(count));
   for (PlayerNameView* tag : tags) {
     ASSERT_TRUE(tag->target);
@@ -384,177 +263,95 @@ TEST_F(ComputerShopperTest, ComputerShoppersAreNamedAndTaggedAndThePoolNeverRuns
     EXPECT_EQ(tag->playerName->text, tag->target->GetComponent<PlayerView>()->Name);
     EXPECT_TRUE(tag->playerName->faceCamera);
   }
-  PlayerView& first = *players->players.front();
-  first.transform().SetPosition({3.0f, 0.0f, -7.0f});
+  PlayerView& first = *players().players.front();
+  first.GetComponent<tr::NavMeshAgent>()->Warp({3.0f, 0.0f, -7.0f});
   world.Frame();
   for (PlayerNameView* tag : tags) EXPECT_EQ(tag->transform().position(), tag->target->position());
 
   // A shopper that goes takes its tag with it.
   tr::Destroy(first.gameObject());
   world.Frames(2);
-  tags.clear();
-  world.scene().FindObjectsOfType(tags);
-  EXPECT_EQ(tags.size(), static_cast<std::size_t>(count - 1));
+  EXPECT_EQ(All<PlayerNameView>().size(), static_cast<std::size_t>(count - 1));
 }
 
-// The bot plays a 12 s match through the joystick alone: it shops round the
-// shelves, and is at a counter with what it holds before the clock runs out.
-class AutoplayTest : public StoreFixture {
+// The bot plays the player's shopper through the joystick alone, from the
+// Play press on, the wall clock running with the game as in a real match.
+class AutoplayTest : public store_test::StoreTest {
  protected:
-  PlayerView& Player(glm::vec3 at, VirtualJoystick& stick) {
-    tr::GameObject& g = tr::CreateGameObject("Player");
-    g.transform().SetPosition(at);
-    g.AddComponent<tr::CircleCollider>(0.5f);
-    g.AddComponent<tr::Rigidbody>().SetFixedRotation(true);
-    auto& view = g.AddComponent<PlayerView>();
-    view.self = true;
-    view.speed = 6.5f;
-    view.Name = "Player";
-    PickUpTrigger(g, view);
-    g.AddComponent<PlayerMovement>().joystick = stick;
-    players->selfPlayer = &view;
-    players->players.emplace_back(view);
-    return view;
-  }
-  VirtualJoystick& Hud() {
-    tr::GameObject& canvas = tr::CreateUIObject("Canvas");
-    canvas.AddComponent<tr::Canvas>();
-    canvas.AddComponent<tr::CanvasScaler>();
-    // The match clock counts while a display shows it; time up ends the match.
-    Listen(canvas, *game, &GameController::onClockText, [](std::string_view) {});
-    ConnectLifecycle(*game);
-    tr::GameObject& stick = tr::Instantiate(MakeJoystickTemplate(), &canvas.transform());
-    stick.SetActive(true);
-    return *stick.GetComponent<VirtualJoystick>();
-  }
-  static void Camera() {
-    tr::GameObject& cam = tr::CreateGameObject("Main Camera");
-    cam.SetTag("MainCamera");
-    cam.transform().SetPosition({0.0f, 11.0f, -8.5f});
-    cam.transform().SetEulerAngles({52.0f, 0.0f, 0.0f});
-    cam.AddComponent<tr::Camera>();
+  explicit AutoplayTest(unsigned seed = 1)
+      : StoreTest({.ui = true, .physics = true, .navigation = true, .animation = true}, seed) {}
+
+  // Presses Play, hands the player to the bot once the match runs, cuts
+  // the clock to `seconds` and plays until the match is over (or a second
+  // past the clock). `frame` runs after every frame.
+  AutoplayBot& PlayMatch(float seconds, const std::function<void(AutoplayBot&)>& frame = {}) {
+    StartMatch();
+    auto& bot = player().gameObject().AddComponent<AutoplayBot>();
+    game().seconds = seconds;
+    RunUntil(
+        [&] {
+          tr::WallClock::Advance(tr::test::TestWorld::kDt);
+          if (frame) frame(bot);
+          return GlobalData::isGameOver;
+        },
+        seconds + 1.0);
+    return bot;
   }
 };
 
+// A 12 s match in a store of two shelves with products on both faces and
+// a checkout at each end: the bot shops round the shelves and is at a
+// counter with what it holds before the clock runs out.
 TEST_F(AutoplayTest, BotShopsChecksOutAndBeatsTheClock) {
-  PlayerView* player = nullptr;
-  AutoplayBot* bot = nullptr;
-  int products = 0;
-  Build(
-      [&] {
-        VirtualJoystick& stick = Hud();
-        Camera();
-        // Two shelves with products on both faces, counters at one end.
-        for (float x : {-4.0f, 4.0f}) {
-          Shelf({x, 0, 0}, {1.2f, 1.6f, 20.0f});
-          for (int i = 0; i < 16; ++i)
-            for (float side : {-1.0f, 1.0f}) {
-              Product("P", {x + side * 0.75f, 0, -9.0f + 1.2f * static_cast<float>(i)});
-              ++products;
-            }
-        }
-        Counter({-6.0f, 0, -13.0f});
-        Counter({6.0f, 0, -13.0f});
-        player = &Player({0, 0, -12.0f}, stick);
-        bot = &tr::CreateGameObject("Bot").AddComponent<AutoplayBot>();
-      },
-      {24.0f, 30.0f});
-  game->seconds = 12.0f;
-
+  LoadStore(store_test::FixtureLayout("two_aisles_store.json"));
+  const int products = static_cast<int>(All<GameItem>().size());
   bool held = false;
-  RunUntil(
-      [&] {
-        held = held || bot->holding();
-        return GlobalData::isGameOver;
-      },
-      13.0);
+  AutoplayBot& bot = PlayMatch(12.0f, [&held](AutoplayBot& b) { held = held || b.holding(); });
+  PlayerView& me = player();
   EXPECT_TRUE(held);
   ASSERT_TRUE(GlobalData::isGameOver);
-  EXPECT_GE(bot->checkouts(), 1);
-  EXPECT_GT(player->purchasedAmount, 0.0);
-  const int picked = static_cast<int>(game->unavailableItems.size());
+  EXPECT_GE(bot.checkouts(), 1);
+  EXPECT_GT(me.purchasedAmount, 0.0);
+  const int picked = static_cast<int>(game().unavailableItems.size());
   EXPECT_GE(picked, products / 3);
   EXPECT_LT(picked, products);
   // The last products were checked out in time.
-  EXPECT_LE(player->trollyFill, 2);
-  std::printf("[ bot      ] %d of %d products picked, %d checkouts, $%.2f spent\n", picked, products, bot->checkouts(),
-              player->purchasedAmount);
+  EXPECT_LE(me.trollyFill, 2);
+  std::printf("[ bot      ] %d of %d products picked, %d checkouts, $%.2f spent\n", picked, products, bot.checkouts(),
+              me.purchasedAmount);
 }
 
-// The shipped store in a 40 s match, the wall clock running with the game
-// as in a real match: the bot, through the joystick alone, shops, checks
-// out all it holds before the clock ends and outshops every computer
-// shopper; the computer shoppers too end with money spent.
-// Process-wide state a loaded store leaves behind.
-void ResetStoreState() {
-  GlobalData::ResetAll();
-  ScoreManager::ResetScore();
-  AnalyticsService::Uninstall();
-  tr::Camera::SetMain(nullptr);
-  tr::RenderSettings::Reset();
-  ForgetPreparedStoreScene();
-  tr::Screen::Reset();
-}
+// The shipped store: the bot shops, checks out all it holds before the
+// clock ends and outshops every computer shopper; the computer shoppers
+// too end with money spent.
+class ShippedStoreAutoplayTest : public AutoplayTest {
+ protected:
+  ShippedStoreAutoplayTest() : AutoplayTest(11) {}
+};
 
-TEST(ShippedStoreAutoplayTest, BotPlaysAWholeMatchInTheShippedStore) {
-  ResetStoreState();
-  {
-    tr::test::TestWorld world{11};
-    tr::UISystem ui;
-    tr::PhysicsSystem physics;
-    tr::NavigationSystem nav;
-    tr::AnimationSystem animation;
-    world.engine().AddSystem(ui);
-    world.engine().AddSystem(physics);
-    world.engine().AddSystem(nav);
-    world.engine().AddSystem(animation);
-    RegisterScenes(world.scene());
-    std::string error;
-    ASSERT_TRUE(PrepareStoreScene(std::string(TR_SOURCE_DIR) + "/assets/store.json", error)) << error;
-    world.scene().LoadSceneImmediate(0);
-    world.Frame();
-
-    GameManager::DoPlay(true);
-    PlayerController& players = *PlayerController::Current();
-    // The menu leaves and the match display comes up.
-    for (int i = 0; i < 300 && !GlobalData::isInGamePlay; ++i) world.Frame();
-    ASSERT_TRUE(GlobalData::isInGamePlay);
-    auto& bot = players.selfPlayer->gameObject().AddComponent<AutoplayBot>();
-
-    // Long enough for a full trolley and a checkout, short enough for a
-    // sanitized run.
-    const float seconds = 25.0f;
-    GameController::Current()->seconds = seconds;
-    int frames = 0;
-    while (!GlobalData::isGameOver && frames < static_cast<int>((seconds + 1.0f) * 60.0f)) {
-      tr::WallClock::Advance(tr::test::TestWorld::kDt);
-      world.Frame();
-      ++frames;
-    }
-    ASSERT_TRUE(GlobalData::isGameOver);
-    double best = 0.0, total = 0.0;
-    int computers = 0;
-    for (const auto& p : players.players) {
-      if (p->self) continue;
-      ++computers;
-      best = std::max(best, p->purchasedAmount);
-      total += p->purchasedAmount;
-      EXPECT_GT(p->purchasedAmount, 0.0) << p->Name;
-    }
-    const PlayerView& self = *players.selfPlayer;
-    EXPECT_GE(bot.checkouts(), 1);
-    EXPECT_GT(self.purchasedAmount, 60 * Price::MIN);
-    EXPECT_GT(self.purchasedAmount, best);
-    EXPECT_LE(self.trollyFill, 2);
-    std::printf(
-        "[ bot      ] shipped store, %.0f s: bot $%.2f in %d checkouts; %d computer shoppers: best $%.2f, mean $%.2f\n",
-        seconds, self.purchasedAmount, bot.checkouts(), computers, best, total / std::max(computers, 1));
-    world.engine().RemoveSystem(animation);
-    world.engine().RemoveSystem(nav);
-    world.engine().RemoveSystem(physics);
-    world.engine().RemoveSystem(ui);
+TEST_F(ShippedStoreAutoplayTest, BotPlaysAWholeMatchInTheShippedStore) {
+  LoadStore(store_test::ShippedLayout());
+  // Long enough for a full trolley and a checkout, short enough for a
+  // sanitized run.
+  const float seconds = 25.0f;
+  AutoplayBot& bot = PlayMatch(seconds);
+  ASSERT_TRUE(GlobalData::isGameOver);
+  double best = 0.0, total = 0.0;
+  int computers = 0;
+  for (PlayerView* p : ComputerShoppers()) {
+    ++computers;
+    best = std::max(best, p->purchasedAmount);
+    total += p->purchasedAmount;
+    EXPECT_GT(p->purchasedAmount, 0.0) << p->Name;
   }
-  ResetStoreState();
+  const PlayerView& self = player();
+  EXPECT_GE(bot.checkouts(), 1);
+  EXPECT_GT(self.purchasedAmount, 60 * Price::MIN);
+  EXPECT_GT(self.purchasedAmount, best);
+  EXPECT_LE(self.trollyFill, 2);
+  std::printf(
+      "[ bot      ] shipped store, %.0f s: bot $%.2f in %d checkouts; %d computer shoppers: best $%.2f, mean $%.2f\n",
+      seconds, self.purchasedAmount, bot.checkouts(), computers, best, total / std::max(computers, 1));
 }
 
 }  // namespace
