@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/EngineSystems.h"
 
 namespace {
 
@@ -122,6 +124,15 @@ std::vector<std::pair<std::string, Signal>> StartupSignals() {
   return out;
 }
 
+// An engine whose sound is captured to `path`.
+struct CaptureWorld {
+  explicit CaptureWorld(const std::filesystem::path& path)
+      : systems(engine, {.audio = true, .audioSettings = {AudioMode::Capture, path}}) {}
+  Engine engine;
+  EngineSystems systems;
+  AudioSystem& audio = *systems.audio();
+};
+
 void BM_StartupClips(benchmark::State& state) {
   std::size_t clips = 0;
   for (auto _ : state) {
@@ -146,9 +157,8 @@ void BM_CaptureFrame(benchmark::State& state) {
   Log::SetSink([](std::string_view) {});
   const auto path = std::filesystem::temp_directory_path() / "audio-bench-capture.wav";
   {
-    Engine engine;
-    AudioSystem audio(AudioSettings{AudioMode::Capture, path});
-    engine.AddSystem(audio);
+    CaptureWorld w(path);
+    Engine& engine = w.engine;
     const ClipPtr music = ToClip(RenderTune(MatchTune()), "music");
     const ClipPtr roll = ToClip(LoopTone(Wave::Triangle, 55.0f, 1.0f, 0.2f), "roll");
     for (int i = 0; i < 8; ++i) {
@@ -158,7 +168,7 @@ void BM_CaptureFrame(benchmark::State& state) {
       s.SetSpatial(i % 2 == 1);
       s.Play();
     }
-    for (auto _ : state) engine.Frame(1.0 / 60.0);
+    bench::TimeFrames(state, [&] { engine.Frame(1.0 / 60.0); });
   }
   std::filesystem::remove(path);
   Log::SetSink({});
@@ -167,10 +177,10 @@ BENCHMARK(BM_CaptureFrame)->Unit(benchmark::kMicrosecond);
 
 // Every building block in turn, then the match tune twice round its loop.
 int RenderDemo(const std::filesystem::path& path) {
-  Engine engine;
-  AudioSystem audio(AudioSettings{AudioMode::Capture, path});
+  CaptureWorld w(path);
+  Engine& engine = w.engine;
+  AudioSystem& audio = w.audio;
   if (!audio.audible()) return 1;
-  engine.AddSystem(audio);
   auto& source = engine.scene().CreateGameObject("demo").AddComponent<AudioSource>();
   auto play = [&](const Signal& s, double loopSeconds = 0.0) {
     source.SetClip(ToClip(s, "demo"));

@@ -2,7 +2,7 @@
 // allocations per steady frame are reported as a counter.
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/FrameTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -30,13 +30,8 @@ constexpr double kDt = 1.0 / 60.0;
 
 // Times whole frames and reports the heap allocations each one made.
 void RunFrames(benchmark::State& state, Engine& engine) {
-  const long long before = bench::Allocations();
-  long long frames = 0;
-  for (auto _ : state) {
-    engine.Frame(kDt);
-    ++frames;
-  }
-  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+  const bench::FrameStats stats = bench::TimeFrames(state, [&] { engine.Frame(kDt); });
+  state.counters["allocs/frame"] = stats.AllocationsPerFrame();
 }
 
 void BM_UpdateDispatch10k(benchmark::State& state) {

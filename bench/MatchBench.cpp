@@ -10,8 +10,6 @@
 // coin line of their aisle and reach a counter at its end.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -19,17 +17,16 @@
 
 #include <glm/vec3.hpp>
 
-#include "bench/AllocationCounter.h"
+#include "bench/FrameTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/EngineSystems.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
 #include "game/state/Controller.h"
@@ -95,8 +92,6 @@ class MatchWorld {
     tr::Preferences::Open(dataDir_);
     tr::Random::Seed(7);
     tr::WallClock::Set(tr::DateTime{2026, 1, 1, 12, 0, 0});
-    engine_.AddSystem(input_);
-    engine_.AddSystem(physics_);
     Build(l);
     GlobalData::ResetAll();
     GlobalData::isInGamePlay = true;
@@ -250,8 +245,7 @@ class MatchWorld {
   std::filesystem::path dataDir_;
   tr::Log::Sink oldSink_;
   tr::Engine engine_;
-  tr::InputSystem input_;
-  tr::PhysicsSystem physics_;
+  tr::EngineSystems systems_{engine_, {.physics = true}};
   GameController* game_ = nullptr;
   std::vector<PlayerView*> shoppers_;
   std::vector<Lane> lanes_;
@@ -269,25 +263,12 @@ void RunMatch(benchmark::State& state, const Layout& layout) {
   // working sizes; shoppers fill up and check out.
   for (int i = 0; i < 1800; ++i) w.Frame();
   const int picksBefore = w.picks();
-  const long long allocationsBefore = bench::Allocations();
-  long long frames = 0, framesWithAllocations = 0;
-  double slowest = 0.0;
-  for (auto _ : state) {
-    const long long before = bench::Allocations();
-    const auto start = std::chrono::steady_clock::now();
-    w.Frame();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    slowest = std::max(slowest, took.count());
-    framesWithAllocations += bench::Allocations() != before ? 1 : 0;
-    ++frames;
-  }
-  state.counters["slowest_ms"] = slowest;
+  const bench::FrameStats stats = bench::TimeFrames(state, [&] { w.Frame(); });
+  state.counters["slowest_ms"] = stats.maxMs;
   state.counters["products"] = static_cast<double>(w.products());
-  state.counters["allocs/frame"] =
-      static_cast<double>(bench::Allocations() - allocationsBefore) / static_cast<double>(frames);
-  state.counters["frames_allocating_%"] =
-      100.0 * static_cast<double>(framesWithAllocations) / static_cast<double>(frames);
-  state.counters["picks/s"] = static_cast<double>(w.picks() - picksBefore) / (static_cast<double>(frames) * kDt);
+  state.counters["allocs/frame"] = stats.AllocationsPerFrame();
+  state.counters["frames_allocating_%"] = stats.AllocatingPercent();
+  state.counters["picks/s"] = stats.PerFrame(w.picks() - picksBefore) / kDt;
   benchmark::DoNotOptimize(w.spent());
 }
 

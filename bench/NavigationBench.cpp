@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/FrameTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -15,6 +16,7 @@
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/runtime/EngineSystems.h"
 
 namespace {
 
@@ -22,11 +24,12 @@ using tr::CreateGameObject;
 
 // An engine with a navigation system, logging muted.
 struct NavWorld {
-  NavWorld() : oldSink(tr::Log::SetSink([](std::string_view) {})) { engine.AddSystem(nav); }
+  NavWorld() : oldSink(tr::Log::SetSink([](std::string_view) {})) {}
   ~NavWorld() { tr::Log::SetSink(std::move(oldSink)); }
   tr::Log::Sink oldSink;
   tr::Engine engine;
-  tr::NavigationSystem nav;
+  tr::EngineSystems systems{engine, {.navigation = true}};
+  tr::NavigationSystem& nav = *systems.navigation();
 };
 
 void Floor(float width, float depth) {
@@ -103,14 +106,14 @@ void BM_CrowdStep(benchmark::State& state) {
   // Warm up so paths are planned and the crowd is spread out.
   for (int i = 0; i < 120; ++i) w.nav.Animate();
   long arrivals = 0;
-  for (auto _ : state) {
+  bench::TimeFrames(state, [&] {
     w.nav.Animate();
     for (tr::NavMeshAgent* a : agents)
       if (!a->hasPath()) {
         a->SetDestination(RandomAislePoint(rng));
         ++arrivals;
       }
-  }
+  });
   state.counters["agents"] = static_cast<double>(agents.size());
   state.counters["arrivals"] = static_cast<double>(arrivals);
 }

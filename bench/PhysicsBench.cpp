@@ -8,13 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
+#include "bench/FrameTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/runtime/EngineSystems.h"
 
 namespace {
 using namespace tr;
@@ -33,7 +34,8 @@ struct Counter : Component {
 // shoppers on circular loops of 3 to 12 units that cross many products.
 struct Store {
   Engine engine;
-  PhysicsSystem physics{engine};
+  EngineSystems systems{engine, {.physics = true}};
+  PhysicsSystem& physics = *systems.physics();
   std::vector<GameObject*> shoppers;
   std::vector<Rigidbody*> bodies;
   long long events = 0;
@@ -97,16 +99,10 @@ struct Store {
 void StoreStep(benchmark::State& state, RigidbodyKind kind) {
   Store store(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), kind);
   for (int i = 0; i < 120; ++i) store.Step();  // warm the pools and the pair table
-  const long long allocsBefore = bench::Allocations();
   const long long eventsBefore = store.events;
-  long long steps = 0;
-  for (auto _ : state) {
-    store.Step();
-    ++steps;
-  }
-  const auto n = static_cast<double>(steps);
-  state.counters["allocs/step"] = static_cast<double>(bench::Allocations() - allocsBefore) / n;
-  state.counters["events/step"] = static_cast<double>(store.events - eventsBefore) / n;
+  const bench::FrameStats steps = bench::TimeFrames(state, [&] { store.Step(); });
+  state.counters["allocs/step"] = steps.AllocationsPerFrame();
+  state.counters["events/step"] = steps.PerFrame(static_cast<double>(store.events - eventsBefore));
   state.counters["colliders"] = static_cast<double>(store.physics.colliderCount());
 }
 

@@ -16,16 +16,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The counting operator new forwards to malloc: GCC's check of matching
-// new/delete pairs cannot see that through inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#include "bench/AllocationCounter.h"
-#pragma GCC diagnostic pop
+#include "bench/FrameTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,6 +36,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/runtime/EngineSystems.h"
 
 namespace {
 
@@ -170,11 +166,20 @@ void FillCanvas(CanvasDrawList& list, int quads) {
                {0.2f + 0.015f * i, 0.4f, 0.9f - 0.01f * i, 0.8f});
 }
 
+// The render system on `device`, drawing `canvas` in place of a UI's list.
+struct RenderWorld {
+  RenderWorld(RenderDevice& device, CanvasDrawList& canvas) : systems(engine, {.renderDevice = &device}) {
+    render.SetCanvasDrawList(&canvas);
+  }
+  Engine engine;
+  EngineSystems systems;
+  RenderSystem& render = *systems.render();
+};
+
 struct Offscreen {
   Platform platform;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<RenderSystem> render;
   CanvasDrawList canvas;
+  std::optional<RenderWorld> world;
   bool ok = false;
 
   explicit Offscreen(int samples = 4) {
@@ -183,22 +188,14 @@ struct Offscreen {
     config.samples = samples;
     ok = platform.Start(config);
     if (!ok) return;
-    engine = std::make_unique<Engine>();
-    render = std::make_unique<RenderSystem>(platform.device());
-    render->SetCanvasDrawList(&canvas);
-    engine->AddSystem(*render);
-  }
-  ~Offscreen() {
-    if (!engine) return;
-    engine.reset();
-    render.reset();
+    world.emplace(platform.device(), canvas);
   }
   // `show`: also resolve the frame and copy it to the surface, as a
   // windowed frame does (a headless run skips that unless it captures).
   void Frame(int canvasQuads, bool show) {
     platform.PumpEvents();
     FillCanvas(canvas, canvasQuads);
-    engine->Frame(kDt);
+    world->engine.Frame(kDt);
     if (show) platform.device().Present();
     platform.Present();
     glFinish();  // llvmpipe draws when flushed: count the pixels too
@@ -217,24 +214,14 @@ void BM_OffscreenStoreFrame(benchmark::State& state) {
   }
   BuildStore(2000, 10);
   for (int i = 0; i < 5; ++i) o.Frame(50, show);
-  std::vector<double> ms;
-  ms.reserve(static_cast<std::size_t>(state.max_iterations));
-  long long allocations = 0;
   const double cpu0 = ProcessCpuSeconds();
-  for (auto _ : state) {
-    const long long before = bench::Allocations();
-    const auto t0 = Clock::now();
-    o.Frame(50, show);
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    allocations += bench::Allocations() - before;
-  }
-  state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(ms.size());
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
-  state.counters["draw_calls"] = o.render->stats().drawCalls;
-  state.counters["instances"] = o.render->stats().opaqueInstances;
+  const bench::FrameStats stats = bench::TimeFrames(state, [&] { o.Frame(50, show); });
+  state.counters["process_cpu_ms"] = stats.PerFrame((ProcessCpuSeconds() - cpu0) * 1000.0);
+  state.counters["median_ms"] = stats.MedianMs();
+  state.counters["p95_ms"] = stats.P95Ms();
+  state.counters["allocs_per_frame"] = stats.AllocationsPerFrame();
+  state.counters["draw_calls"] = o.world->render.stats().drawCalls;
+  state.counters["instances"] = o.world->render.stats().opaqueInstances;
 }
 BENCHMARK(BM_OffscreenStoreFrame)
     ->ArgNames({"samples", "shown"})
@@ -250,16 +237,12 @@ void BM_RenderSystemCpuOnly(benchmark::State& state) {
   config.mode = PlatformMode::NoRender;
   Platform platform;
   platform.Start(config);
-  auto engine = std::make_unique<Engine>();
-  RenderSystem render(platform.device());
   CanvasDrawList canvas;
-  render.SetCanvasDrawList(&canvas);
-  engine->AddSystem(render);
+  RenderWorld world(platform.device(), canvas);
   BuildStore(2000, 10);
   FillCanvas(canvas, 50);
-  for (int i = 0; i < 3; ++i) render.Render();
-  for (auto _ : state) render.Render();
-  engine.reset();
+  for (int i = 0; i < 3; ++i) world.render.Render();
+  bench::TimeFrames(state, [&] { world.render.Render(); });
 }
 BENCHMARK(BM_RenderSystemCpuOnly)->Unit(benchmark::kMicrosecond);
 
@@ -372,9 +355,9 @@ int Showcase(const std::string& path) {
   CanvasText(c, "Score 1250", 24, 28, 40, {1, 1, 1, 1});
   CanvasPill(c, 150, 840, 240, 80, {0.98f, 0.55f, 0.2f, 1});
   CanvasText(c, "PLAY", 222, 858, 44, {1, 1, 1, 1});
-  o.engine->Frame(kDt);
+  o.world->engine.Frame(kDt);
   // The frame is read after rendering, as the game's end-of-frame capture does.
-  const bool saved = o.render->SavePng(path);
+  const bool saved = o.world->render.SavePng(path);
   o.canvas.Clear();
   return saved ? 0 : 1;
 }

@@ -18,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,8 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
-#include "engine/animation/AnimationSystem.h"
+#include "bench/FrameTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -41,15 +39,14 @@
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/EngineSystems.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UISystem.h"
 #include "game/scene/MatchTemplates.h"
 #include "game/state/Controller.h"
 #include "game/game_flow/GameManager.h"
@@ -77,6 +74,11 @@
 namespace {
 
 constexpr double kDt = 1.0 / 60.0;
+
+// The systems of a match as --no-render runs it: no draw list.
+tr::EngineSystemsConfig MatchSystems() {
+  return {.ui = true, .uiDrawList = false, .physics = true, .navigation = true};
+}
 
 struct StorePlan {
   glm::vec2 floor;
@@ -110,18 +112,13 @@ void BuildComputerShopper(tr::GameObject& root) {
 class Match {
  public:
   Match(const StorePlan& plan, int computerShoppers)
-      : oldSink_(tr::Log::SetSink([](std::string_view) {})), nav_(Settings(computerShoppers)) {
+      : oldSink_(tr::Log::SetSink([](std::string_view) {})), systems_(engine_, Systems(computerShoppers)) {
     tr::Screen::Reset();
     tr::Random::Seed(1);
     tr::Input::Reset();
     GlobalData::ResetAll();
-    ui_.buildDrawList = false;  // as in --no-render runs
-    engine_.AddSystem(input_);
-    engine_.AddSystem(ui_);
-    engine_.AddSystem(physics_);
-    engine_.AddSystem(nav_);
     Build(plan);
-    nav_.Rebuild();
+    systems_.navigation()->Rebuild();
     std::mt19937 rng(3);
     for (int i = 0; i < computerShoppers + 1; ++i) {
       tr::GameObject& spot = tr::CreateGameObject("Spawn");
@@ -136,10 +133,6 @@ class Match {
   }
   ~Match() {
     engine_.scene().Clear();
-    engine_.RemoveSystem(nav_);
-    engine_.RemoveSystem(physics_);
-    engine_.RemoveSystem(ui_);
-    engine_.RemoveSystem(input_);
     GlobalData::ResetAll();
     tr::Input::Reset();
     tr::Log::SetSink(std::move(oldSink_));
@@ -160,9 +153,9 @@ class Match {
   AutoplayBot& bot() { return *bot_; }
 
  private:
-  static tr::NavigationSettings Settings(int computerShoppers) {
-    tr::NavigationSettings s;
-    s.maxAgents = std::max(s.maxAgents, computerShoppers + 8);
+  static tr::EngineSystemsConfig Systems(int computerShoppers) {
+    tr::EngineSystemsConfig s = MatchSystems();
+    s.navigationSettings.maxAgents = std::max(s.navigationSettings.maxAgents, computerShoppers + 8);
     return s;
   }
 
@@ -257,44 +250,33 @@ class Match {
   }
 
   tr::Log::Sink oldSink_;
-  tr::InputSystem input_;
-  tr::UISystem ui_;
-  tr::PhysicsSystem physics_;
-  tr::NavigationSystem nav_;
   tr::Engine engine_;
+  tr::EngineSystems systems_;
   GameController* game_ = nullptr;
   PlayerController* players_ = nullptr;
   AutoplayBot* bot_ = nullptr;
 };
 
+// Median and worst frame, allocations per frame.
+void ReportFrames(benchmark::State& state, const bench::FrameStats& stats) {
+  state.counters["median_ms"] = stats.MedianMs();
+  state.counters["max_ms"] = stats.maxMs;
+  state.counters["allocs_per_frame"] = stats.AllocationsPerFrame();
+}
+
 void BM_MatchFrame(benchmark::State& state) {
   const int shoppers = static_cast<int>(state.range(0));
   Match match(shoppers <= 6 ? kDefaultStore : kLargeStore, shoppers - 1);
   for (int i = 0; i < 120; ++i) match.Frame();  // paths planned, crowd spread out
-  std::vector<double> frames;
-  frames.reserve(1 << 16);
-  long long allocations = 0;
-  int sinceRestock = 0;
-  for (auto _ : state) {
-    if (++sinceRestock == 600) {
-      state.PauseTiming();
-      match.Restock();
-      sinceRestock = 0;
-      state.ResumeTiming();
-    }
-    const long long before = bench::Allocations();
-    const auto start = std::chrono::steady_clock::now();
-    match.Frame();
-    const auto end = std::chrono::steady_clock::now();
-    allocations += bench::Allocations() - before;
-    if (frames.size() < frames.capacity())
-      frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-  }
-  std::sort(frames.begin(), frames.end());
-  state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
-  state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) /
-                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const bench::FrameStats stats = bench::TimeFrames(
+      state, [&] { match.Frame(); },
+      [&](long long frame) {
+        if ((frame + 1) % 600 != 0) return;
+        state.PauseTiming();
+        match.Restock();
+        state.ResumeTiming();
+      });
+  ReportFrames(state, stats);
   state.counters["products"] =
       static_cast<double>(match.game().availableItems.size() + match.game().unavailableItems.size());
 }
@@ -307,15 +289,10 @@ BENCHMARK(BM_MatchFrame)->Arg(6)->Arg(201)->Unit(benchmark::kMicrosecond);
 // products come back to the shelves.
 class ShippedMatch {
  public:
-  explicit ShippedMatch(float seconds) : oldSink_(tr::Log::SetSink([](std::string_view) {})) {
+  explicit ShippedMatch(float seconds)
+      : oldSink_(tr::Log::SetSink([](std::string_view) {})), systems_(engine_, Systems()) {
     ResetProcess();
     tr::WallClock::Set(tr::DateTime{2026, 1, 1, 12, 0, 0});
-    ui_.buildDrawList = false;
-    engine_.AddSystem(input_);
-    engine_.AddSystem(ui_);
-    engine_.AddSystem(physics_);
-    engine_.AddSystem(nav_);
-    engine_.AddSystem(animation_);
     RegisterScenes(engine_.scene());
     std::string error;
     if (!PrepareStoreScene(std::string(TR_ASSETS_DIR) + "/store.json", error)) {
@@ -335,11 +312,6 @@ class ShippedMatch {
   }
   ~ShippedMatch() {
     engine_.scene().Clear();
-    engine_.RemoveSystem(animation_);
-    engine_.RemoveSystem(nav_);
-    engine_.RemoveSystem(physics_);
-    engine_.RemoveSystem(ui_);
-    engine_.RemoveSystem(input_);
     ResetProcess();
     tr::WallClock::UseSystem();
     tr::Log::SetSink(std::move(oldSink_));
@@ -354,6 +326,13 @@ class ShippedMatch {
   AutoplayBot& bot() { return *bot_; }
 
  private:
+  // Animation included, as the game runs it.
+  static tr::EngineSystemsConfig Systems() {
+    tr::EngineSystemsConfig s = MatchSystems();
+    s.animation = true;
+    return s;
+  }
+
   static void ResetProcess() {
     tr::Screen::Reset();
     tr::Random::Seed(1);
@@ -366,12 +345,8 @@ class ShippedMatch {
   }
 
   tr::Log::Sink oldSink_;
-  tr::InputSystem input_;
-  tr::UISystem ui_;
-  tr::PhysicsSystem physics_;
-  tr::NavigationSystem nav_;
-  tr::AnimationSystem animation_;
   tr::Engine engine_;
+  tr::EngineSystems systems_;
   GameController* game_ = nullptr;
   PlayerController* players_ = nullptr;
   AutoplayBot* bot_ = nullptr;
@@ -382,23 +357,7 @@ class ShippedMatch {
 void BM_ShippedStoreFrame(benchmark::State& state) {
   ShippedMatch match(1.0e9f);
   for (int i = 0; i < 120; ++i) match.Frame();
-  std::vector<double> frames;
-  frames.reserve(1 << 16);
-  long long allocations = 0;
-  for (auto _ : state) {
-    const long long before = bench::Allocations();
-    const auto start = std::chrono::steady_clock::now();
-    match.Frame();
-    const auto end = std::chrono::steady_clock::now();
-    allocations += bench::Allocations() - before;
-    if (frames.size() < frames.capacity())
-      frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-  }
-  std::sort(frames.begin(), frames.end());
-  state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
-  state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) /
-                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  ReportFrames(state, bench::TimeFrames(state, [&] { match.Frame(); }));
 }
 BENCHMARK(BM_ShippedStoreFrame)->Unit(benchmark::kMicrosecond);
 

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "bench/AllocationCounter.h"
+#include "bench/FrameTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/EngineSystems.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -76,38 +77,33 @@ void BuildScreen() {
   }
 }
 
+constexpr double kDt = 1.0 / 60.0;
+
 struct World {
   World() {
     Screen::Reset();
     Input::Reset();
     engine = std::make_unique<Engine>();
-    engine->AddSystem(input);
-    engine->AddSystem(ui);
+    systems = std::make_unique<EngineSystems>(*engine, EngineSystemsConfig{.ui = true});
+    ui = systems->ui();
     BuildScreen();
-    engine->RunFrames(5, 1.0 / 60.0);  // sprites and glyphs are made here
+    engine->RunFrames(5, kDt);  // sprites and glyphs are made here
   }
-  ~World() {
-    engine.reset();
-  }
-  InputSystem input;
-  UISystem ui;
+  void Frame() { engine->Frame(kDt); }
   std::unique_ptr<Engine> engine;
+  std::unique_ptr<EngineSystems> systems;
+  UISystem* ui = nullptr;
 };
 
 void BM_CanvasFrame(benchmark::State& state) {
   World w;
-  long long allocations = 0;
-  long long frames = 0;
-  for (auto _ : state) {
-    const long long before = bench::Allocations();
-    w.engine->Frame(1.0 / 60.0);
-    allocations += bench::Allocations() - before;
-    ++frames;
-    benchmark::DoNotOptimize(w.ui.drawList().vertices.data());
-  }
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  state.counters["vertices"] = static_cast<double>(w.ui.drawList().vertices.size());
-  state.counters["batches"] = static_cast<double>(w.ui.drawList().batches.size());
+  const bench::FrameStats stats = bench::TimeFrames(state, [&] {
+    w.Frame();
+    benchmark::DoNotOptimize(w.ui->drawList().vertices.data());
+  });
+  state.counters["allocs/frame"] = stats.AllocationsPerFrame();
+  state.counters["vertices"] = static_cast<double>(w.ui->drawList().vertices.size());
+  state.counters["batches"] = static_cast<double>(w.ui->drawList().batches.size());
 }
 BENCHMARK(BM_CanvasFrame)->Unit(benchmark::kMicrosecond);
 
@@ -115,26 +111,21 @@ BENCHMARK(BM_CanvasFrame)->Unit(benchmark::kMicrosecond);
 void BM_CanvasFrameDragging(benchmark::State& state) {
   World w;
   Input::PushPointerDown({270, 700});
-  w.engine->Frame(1.0 / 60.0);
+  w.Frame();
   float y = 700.0f;
-  long long allocations = 0, frames = 0;
-  for (auto _ : state) {
-    y += (frames / 60) % 2 == 0 ? -2.0f : 2.0f;
+  const bench::FrameStats stats = bench::TimeFrames(state, [&] { w.Frame(); }, [&](long long frame) {
+    y += (frame / 60) % 2 == 0 ? -2.0f : 2.0f;
     Input::PushPointerMove({270, y});
-    const long long before = bench::Allocations();
-    w.engine->Frame(1.0 / 60.0);
-    allocations += bench::Allocations() - before;
-    ++frames;
-  }
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  });
+  state.counters["allocs/frame"] = stats.AllocationsPerFrame();
 }
 BENCHMARK(BM_CanvasFrameDragging)->Unit(benchmark::kMicrosecond);
 
 // --no-render: no draw list, pointer idle.
 void BM_CanvasFrameNoRender(benchmark::State& state) {
   World w;
-  w.ui.buildDrawList = false;
-  for (auto _ : state) w.engine->Frame(1.0 / 60.0);
+  w.ui->buildDrawList = false;
+  bench::TimeFrames(state, [&] { w.Frame(); });
 }
 BENCHMARK(BM_CanvasFrameNoRender)->Unit(benchmark::kMicrosecond);
 
@@ -142,11 +133,8 @@ BENCHMARK(BM_CanvasFrameNoRender)->Unit(benchmark::kMicrosecond);
 void BM_TextRelayout(benchmark::State& state) {
   World w;
   Text* t = w.engine->scene().FindObjectOfType<Text>();
-  int n = 0;
-  for (auto _ : state) {
-    t->text = "Score " + std::to_string(n++ % 1000);
-    w.engine->Frame(1.0 / 60.0);
-  }
+  bench::TimeFrames(
+      state, [&] { w.Frame(); }, [&](long long frame) { t->text = "Score " + std::to_string(frame % 1000); });
 }
 BENCHMARK(BM_TextRelayout)->Unit(benchmark::kMicrosecond);
 
