@@ -1,4 +1,4 @@
-// The pages built from their templates on the page canvas: the menu's exit
+// The pages of a store built by the game's builder: the menu's exit
 // animation before the match display, the Play button's guards, the coin
 // display, the icon beside a number, the game-over ranking and scores, the
 // settings slide, the sound switch across a restart, the name field and
@@ -10,11 +10,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/animation/AnimationSystem.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
@@ -23,10 +20,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-#include "game/scene/MatchTemplates.h"
+#include "game/scene/PageTemplates.h"
 #include "game/economy/StoreManager.h"
-#include "game/state/Controller.h"
-#include "game/scene/FlowTemplates.h"
 #include "game/game_flow/GameManager.h"
 #include "game/state/GlobalData.h"
 #include "game/game_flow/UI.h"
@@ -35,7 +30,6 @@
 #include "game/match/PlayerView.h"
 #include "game/match/ScoreManager.h"
 #include "game/match/VirtualJoystick.h"
-#include "game/scene/PageTemplates.h"
 #include "game/screens/UIButton.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIGameOverScore.h"
@@ -46,18 +40,12 @@
 #include "game/screens/UISound.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
+#include "tests/game/StoreFixture.h"
 #include "tests/support/TestWorld.h"
 
 using namespace tr;
 
 namespace {
-
-void ResetProcessState() {
-  GlobalData::ResetAll();
-  ScoreManager::score = 0.0;
-  SoundManager::isSound = true;
-  AnalyticsService::Uninstall();
-}
 
 struct Shopper {
   const char* name;
@@ -65,53 +53,37 @@ struct Shopper {
   bool self;
 };
 
-// A scene with the page canvas (the menu on screen), a sound manager and,
-// when shoppers are given, the registry with the shoppers' controller
-// listing them in that order (the ranking order the live board keeps).
-class ScreensTest : public ::testing::Test {
+// The small store (tests/fixtures/small_store.json) built by the game's
+// builder, on its menu page; when shoppers are given, the match start's
+// spawn has happened and the player controller lists them in that order
+// (the ranking order the live board keeps): the player's shopper and the
+// computer shoppers under the given names and amounts.
+class ScreensTest : public store_test::StoreTest {
  protected:
-  ScreensTest() {
-    ResetProcessState();
-    Screen::Reset();
-    world.engine().AddSystem(ui);
-    world.engine().AddSystem(animation);
-    world.scene().RegisterBuilder(0, [this](Scene& scene) { Build(scene); });
-  }
-  ~ScreensTest() override {
-    world.scene().Clear();
-    world.engine().RemoveSystem(animation);
-    world.engine().RemoveSystem(ui);
-    ResetProcessState();
-  }
+  ScreensTest() : StoreTest({.ui = true, .animation = true}) {}
 
-  void Load(std::vector<Shopper> list = {}) {
-    shoppers = std::move(list);
-    world.scene().LoadSceneImmediate(0);
-    world.Frame();
-  }
-  void Build(Scene& scene) {
-    scene.BeginBuild();
-    scene.CreateGameObject("Sound").AddComponent<SoundManager>();
-    UI& pages = FlowTemplates::BuildPageCanvas(MakePageTemplates());
-    if (!shoppers.empty()) {
-      auto& registry = scene.CreateGameObject("Registry").AddComponent<Controller>();
-      auto& players = scene.CreateGameObject("Players").AddComponent<PlayerController>();
-      registry.playerController = players;
-      GameObject& stick = scene.Instantiate(MakeJoystickTemplate(), &pages.transform());
-      players.virtualJoystick = stick.GetComponent<VirtualJoystick>();
-      for (const Shopper& s : shoppers) {
-        auto& view = scene.CreateGameObject(s.name).AddComponent<PlayerView>();
-        view.Name = s.name;
-        view.purchasedAmount = s.amount;
-        view.self = s.self;
-        players.players.emplace_back(view);
-      }
+  void Load(const std::vector<Shopper>& shoppers = {}) {
+    const int computers = static_cast<int>(shoppers.size()) - 1;
+    LoadStore(store_test::FixtureLayout("small_store.json"), [computers](nlohmann::json& layout) {
+      if (computers >= 0) layout["tuning"]["maxAIPlayers"] = computers;
+    });
+    if (shoppers.empty()) return;
+    SpawnShoppers();
+    const std::vector<PlayerView*> others = ComputerShoppers();
+    std::vector<Ref<PlayerView>> ranking;
+    std::size_t next = 0;
+    for (const Shopper& s : shoppers) {
+      PlayerView& view = s.self ? player() : *others.at(next++);
+      view.Name = s.name;
+      view.purchasedAmount = s.amount;
+      ranking.emplace_back(view);
     }
-    scene.EndBuild();
+    players().players = ranking;
   }
 
   void Click(const char* button) {
     glm::vec2 centre;
+    UISystem& ui = *world.systems().ui();
     ui.RebuildLayout();
     ASSERT_TRUE(ui.FindButton(button, centre)) << button;
     Input::PushPointerDown(centre);
@@ -130,11 +102,6 @@ class ScreensTest : public ::testing::Test {
   static void ShowPage(const Template& (*pick)(const UI&)) {
     UI::Instance->Show(pick(*UI::Instance), true, false);
   }
-
-  test::TestWorld world;
-  UISystem ui;
-  AnimationSystem animation;
-  std::vector<Shopper> shoppers;
 };
 
 const Template& GamePlayTemplate(const UI& ui) { return ui.gamePlayPrefab; }
@@ -182,7 +149,7 @@ TEST_F(ScreensTest, PlayIsIgnoredWhileAMatchRunsAfterItEndedAndOnTheShop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    ResetProcessState();
+    store_test::ResetStoreState();
     Load();
     c.enter();
     world.Seconds(0.5);
@@ -364,11 +331,12 @@ TEST_F(ScreensTest, TheSoundSwitchPersistsAcrossARestart) {
   EXPECT_FALSE(SoundManager::isSound);
   EXPECT_EQ(UISound::Instance->soundImage->sprite.shape, SpriteShape::SpeakerOff);
 
-  // A new run: the preferences are read again from disk.
+  // A new run: nothing survives, the preferences are read again from disk.
+  scene().Clear();
   Preferences::Close();
   SoundManager::isSound = true;
   ASSERT_TRUE(Preferences::Open(world.dataDir()));
-  Load();
+  Reload();
   EXPECT_FALSE(SoundManager::isSound);
   EXPECT_EQ(UISound::Instance->soundImage->sprite.shape, SpriteShape::SpeakerOff);
   UIMenu::Instance->OpenSettingsButton();
