@@ -1,63 +1,54 @@
-// The live ranking: order, places, line texts and colours of the board
-// built by MakeLeaderboardBoard, and the crown over the leader.
+// The live ranking on a store built by the game's builder: order, places,
+// line texts and colours of the match display's board, and the crown over
+// the leader.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Transform.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/scene/MatchTemplates.h"
-#include "game/state/Controller.h"
 #include "game/match/CrownView.h"
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerScoreInfoView.h"
 #include "game/match/PlayerView.h"
-#include "tests/support/TestWorld.h"
+#include "game/screens/UIGamePlay.h"
+#include "tests/game/StoreFixture.h"
 
 namespace {
 
-class RankingTest : public ::testing::Test {
+// The small store built by the game's builder, its match display up: the
+// live board is the display's, the crown the store's.
+class RankingTest : public store_test::StoreTest {
  protected:
-  RankingTest() {
-    tr::Scene& scene = world.scene();
-    scene.BeginBuild();
-    tr::GameObject& controllers = tr::CreateGameObject("Controller");
-    auto& registry = controllers.AddComponent<Controller>();
-    players = &controllers.AddComponent<PlayerController>();
-    registry.playerController = players;
-    tr::GameObject& canvas = tr::CreateUIObject("Canvas");
-    canvas.AddComponent<tr::Canvas>();
-    canvas.AddComponent<tr::CanvasScaler>();
-    board = tr::Instantiate(MakeLeaderboardBoard(), &canvas.transform()).GetComponent<IOLeaderboardService>();
-    crown = tr::Instantiate(MakeCrownTemplate()).GetComponent<CrownView>();
-    players->crownView = crown;
-    scene.EndBuild();
-  }
+  RankingTest() : StoreTest({}) {}
 
-  // Shoppers in spawn order: the player first.
+  // The match start's shoppers under these names, in spawn order: the
+  // player first, then the computer shoppers.
   void Spawn(const std::vector<std::string>& names) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      tr::GameObject& g = tr::CreateGameObject(names[i]);
-      g.transform().SetPosition({static_cast<float>(i) * 3.0f, 0.0f, 1.0f});
-      auto& view = g.AddComponent<PlayerView>();
-      view.Name = names[i];
-      view.self = i == 0;
-      players->players.emplace_back(view);
-    }
+    const int computers = static_cast<int>(names.size()) - 1;
+    LoadStore(store_test::FixtureLayout("small_store.json"),
+              [computers](nlohmann::json& layout) { layout["tuning"]["maxAIPlayers"] = computers; });
+    ShowMatchDisplay();
+    world.Frame();
+    SpawnShoppers();
+    ASSERT_EQ(players().players.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) players().players[i]->Name = names[i];
+    board = UIGamePlay::Instance->IoLeaderboard;
+    crown = players().crownView;
   }
   PlayerView& Shopper(const std::string& name) {
-    for (auto& p : players->players)
+    for (auto& p : players().players)
       if (p->Name == name) return *p;
     throw std::runtime_error("no shopper " + name);
   }
-  [[nodiscard]] std::vector<std::string> Order() const {
+  [[nodiscard]] std::vector<std::string> Order() {
     std::vector<std::string> out;
-    for (const auto& p : players->players) out.push_back(p->Name);
+    for (const auto& p : players().players) out.push_back(p->Name);
     return out;
   }
   [[nodiscard]] std::string Line(int i) const { return board->scores[static_cast<std::size_t>(i)]->text; }
@@ -65,8 +56,6 @@ class RankingTest : public ::testing::Test {
   [[nodiscard]] bool SelfLineShown() const { return board->selfScore->activeSelf(); }
   [[nodiscard]] bool CrownShown() const { return crown->gameObject().activeSelf(); }
 
-  tr::test::TestWorld world;
-  PlayerController* players = nullptr;
   tr::Ref<IOLeaderboardService> board;
   tr::Ref<CrownView> crown;
 };
