@@ -30,10 +30,8 @@ TEST(GameBehaviourTest, AlphaRendererModeMakesALitMaterialFadeable) {
 }
 
 TEST(GameBehaviourTest, PointerOverUiOnlyWhereAnElementOfThatCanvasTakesRaycasts) {
-  test::TestWorld world;
+  test::TestWorld world{{.ui = true}};
   Screen::Reset();
-  UISystem ui;
-  world.engine().AddSystem(ui);
   auto makeCanvas = [](const char* name) -> Canvas& {
     GameObject& obj = CreateUIObject(name);
     obj.AddComponent<CanvasScaler>();
@@ -53,7 +51,6 @@ TEST(GameBehaviourTest, PointerOverUiOnlyWhereAnElementOfThatCanvasTakesRaycasts
   EXPECT_TRUE(GameBehaviour::IsPointerOverUIObject(hud, inside));
   EXPECT_FALSE(GameBehaviour::IsPointerOverUIObject(hud, outside));
   EXPECT_FALSE(GameBehaviour::IsPointerOverUIObject(other, inside));
-  world.engine().RemoveSystem(ui);
 }
 
 }  // namespace

@@ -31,11 +31,9 @@ class PopUpTest : public ::testing::Test {
  protected:
   PopUpTest() {
     Screen::Reset();
-    world.engine().AddSystem(ui);
     dialog = &FlowTemplates::BuildDialog();
     world.Frame();
   }
-  ~PopUpTest() override { world.engine().RemoveSystem(ui); }
 
   // Opens an animated dialog whose callbacks count into submits / cancels.
   void OpenCounting(const char* submitLabel = Messages::yes, const char* cancelLabel = Messages::no,
@@ -47,15 +45,14 @@ class PopUpTest : public ::testing::Test {
   float BoxScale() const { return dialog->popUpBox->transform().localScale().x; }
   void Tap(const char* button) {
     glm::vec2 centre;
-    ASSERT_TRUE(ui.FindButton(button, centre)) << button;
+    ASSERT_TRUE(world.systems().ui()->FindButton(button, centre)) << button;
     Input::PushPointerDown(centre);
     world.Frame();
     Input::PushPointerUp(centre);
     world.Frame();
   }
 
-  test::TestWorld world;
-  UISystem ui;
+  test::TestWorld world{{.ui = true}};
   PopUp* dialog = nullptr;
   std::vector<bool> submits, cancels;
 };
@@ -242,7 +239,7 @@ TEST_F(PopUpTest, ThePointerPressesTheButtonsAndTheBackgroundBlocksWhatLiesBelow
   world.Seconds(0.5);
   EXPECT_EQ(cancels, std::vector<bool>{true});
   glm::vec2 unused;
-  EXPECT_FALSE(ui.FindButton("Cancel", unused)) << "no button while closed";
+  EXPECT_FALSE(world.systems().ui()->FindButton("Cancel", unused)) << "no button while closed";
 }
 
 TEST_F(PopUpTest, PlaysThePopUpSoundOnOpeningAndTheButtonSoundOnItsButtons) {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -34,8 +34,7 @@ constexpr float kStep = 1.0f / 30.0f;  // pitch lost per frame of 1/60 s
 
 class SoundTest : public ::testing::Test {
  protected:
-  SoundTest() {
-    world.engine().AddSystem(animation);
+  explicit SoundTest(EngineSystemsConfig systems = {.animation = true}) : world(std::move(systems)) {
     Haptics::Reset();
     // Pulses only register with a pad to play on.
     Haptics::SetRumble([](float, float, int) {});
@@ -64,7 +63,6 @@ class SoundTest : public ::testing::Test {
   }
 
   test::TestWorld world;
-  AnimationSystem animation;
   std::vector<bool> icon;
   Event<bool>::Token iconToken = 0;
 };
@@ -401,10 +399,14 @@ TEST_F(SoundTest, MusicSitsUnderEveryEffect) {
   }
 }
 
-TEST_F(SoundTest, TheBusiestMomentsOfAMatchMixWithoutClipping) {
+// The mix written to a file, in step with game time.
+class SoundCaptureTest : public SoundTest {
+ protected:
+  SoundCaptureTest() : SoundTest({.animation = true, .audio = true, .audioSettings = {AudioMode::Capture, "busy.wav"}}) {}
+};
+
+TEST_F(SoundCaptureTest, TheBusiestMomentsOfAMatchMixWithoutClipping) {
   const auto wavPath = world.dataDir() / "busy.wav";
-  AudioSystem audio(AudioSettings{AudioMode::Capture, wavPath});
-  world.engine().AddSystem(audio);
   SoundManager& m = Make();
   world.Frame();
   m.PlaySound(m.gameplayBG);
@@ -429,8 +431,7 @@ TEST_F(SoundTest, TheBusiestMomentsOfAMatchMixWithoutClipping) {
   m.PlaySound(m.gameOver);
   m.PlaySound(m.win);
   world.Seconds(2.5);
-  ASSERT_TRUE(audio.FinishCapture());
-  world.engine().RemoveSystem(audio);
+  ASSERT_TRUE(world.systems().audio()->FinishCapture());
 
   const test::Wav wav = test::ReadWav(wavPath);
   ASSERT_TRUE(wav.ok);

@@ -13,7 +13,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -46,8 +45,6 @@ class SteeringTest : public ::testing::Test {
   SteeringTest() {
     tr::Screen::Reset();
     GlobalData::ResetAll();
-    world.engine().AddSystem(ui);
-    world.engine().AddSystem(physics);
 
     tr::GameObject& canvas = tr::CreateUIObject("Canvas");
     canvas.AddComponent<tr::Canvas>();
@@ -66,8 +63,6 @@ class SteeringTest : public ::testing::Test {
     world.Frame();
   }
   ~SteeringTest() override {
-    world.engine().RemoveSystem(physics);
-    world.engine().RemoveSystem(ui);
     GlobalData::ResetAll();
     tr::Screen::Reset();
   }
@@ -108,9 +103,7 @@ class SteeringTest : public ::testing::Test {
     world.Frame();
   }
 
-  tr::test::TestWorld world;
-  tr::UISystem ui;
-  tr::PhysicsSystem physics;
+  tr::test::TestWorld world{{.ui = true, .physics = true}};
   tr::Ref<VirtualJoystick> joystick;
   tr::Camera* camera = nullptr;
 };
@@ -152,7 +145,7 @@ TEST_F(SteeringTest, JoystickDirectionAndHandleFollowThePointer) {
 // at its corner still reads zero at its centre and 1 at its edge.
 TEST_F(SteeringTest, JoystickReadsFromTheRingsCentreWhateverItsPivot) {
   joystick->bgImg->rectTransform().SetPivot({0.0f, 0.0f});
-  ui.RebuildLayout();
+  world.systems().ui()->RebuildLayout();
   Press(FromRing({0, 0}));
   ExpectNear(joystick->InputDirection(), glm::vec3(0.0f), 1e-3f);
   Move(FromRing({90, 0}));

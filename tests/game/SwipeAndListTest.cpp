@@ -30,13 +30,10 @@ class SwipeGestureTest : public ::testing::Test {
   SwipeGestureTest() {
     Input::Reset();
     SwipeGesture::OnSwipe.Clear();
-    // Input must be applied exactly once per frame.
-    if (world.engine().GetSystem<InputSystem>() == nullptr) world.engine().AddSystem(input);
     world.Frame();  // the detector has started
   }
   ~SwipeGestureTest() override {
     SwipeGesture::OnSwipe.Clear();
-    world.engine().RemoveSystem(input);
     Input::Reset();
   }
   void Listen() {
@@ -53,7 +50,6 @@ class SwipeGestureTest : public ::testing::Test {
   }
 
   test::TestWorld world;
-  InputSystem input;
   SwipeGesture& detector = CreateGameObject("swipe").AddComponent<SwipeGesture>();
   std::vector<Swiped> swipes;
 };
