@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/CrashReport.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -27,7 +29,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 std::string UsageText() {
   return "usage: trolley-rush [--headless | --no-render] [--seed N] [--fixed-dt S] [--data-dir DIR]\n"
          "                    [--settings FILE] [--script FILE|-] [--audio-capture FILE]\n"
-         "                    [--autoplay] [--matches N] [--window WxH] [--fullscreen] [--help] [--version]\n"
+         "                    [--autoplay] [--matches N] [--window WxH] [--fullscreen] [--assets DIR]\n"
+         "                    [--verbose] [--render-icon SIZE FILE] [--help] [--version]\n"
          "\n"
          "  --headless         render offscreen (no window or display needed)\n"
          "  --no-render        simulate only, no graphics\n"
@@ -41,11 +44,12 @@ std::string UsageText() {
          "  --matches N        play N whole matches without a window and print each ranking\n"
          "  --window WxH       window or offscreen size in pixels (default 540x960)\n"
          "  --fullscreen       start in desktop fullscreen\n"
+         "  --assets DIR       the game's assets folder (default: found beside the binary)\n"
+         "  --verbose          print every log line on the terminal, also in a window\n"
+         "  --render-icon SIZE FILE  draw the game's icon SIZE pixels square into a PNG, then quit\n"
          "  --help             print this help\n"
          "  --version          print the version\n";
 }
-
-std::string VersionText() { return fmt::format("trolley-rush {}", TR_VERSION); }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
@@ -75,14 +79,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir) || o.assetsDir.empty()) return fail("--assets needs a folder");
+    } else if (a == "--render-icon") {
+      int size = 0;
+      std::string file;
+      if (!value(v) || !ParseNumber(v, size) || size < 16 || size > 1024 || !value(file) || file.empty())
+        return fail("--render-icon needs a size from 16 to 1024 and a PNG file");
+      o.renderIcons.emplace_back(size, file);
+    } else if (a == "--crash-test") {
+      if (!value(v) || (o.crashTest = CrashSignalByName(v)) == 0)
+        return fail("--crash-test needs SIGSEGV, SIGABRT, SIGFPE or SIGBUS");
     } else if (a == "--seed") {
       unsigned seed = 0;
       if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number from 0 to 4294967295");
       o.seed = seed;
     } else if (a == "--fixed-dt") {
       double dt = 0;
-      if (!value(v) || !ParseNumber(v, dt) || !std::isfinite(dt) || dt <= 0.0 || dt > 1.0)
-        return fail("--fixed-dt needs seconds per frame, above 0 and at most 1 (for example 0.016666)");
+      // Below a tenth of a millisecond a frame moves nothing visible.
+      if (!value(v) || !ParseNumber(v, dt) || !(dt >= 1e-4 && dt <= 1.0))
+        return fail("--fixed-dt needs seconds per frame from 0.0001 to 1 (for example 0.016666)");
       o.fixedDt = dt;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");

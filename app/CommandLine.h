@@ -2,6 +2,7 @@
 // The command line of trolley-rush.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -23,6 +24,10 @@ struct Options {
   bool fullscreen = false;
   bool help = false;
   bool version = false;
+  std::string assetsDir;  // empty: found beside the binary
+  bool verbose = false;   // every log line on the terminal, also in a window
+  std::vector<std::pair<int, std::string>> renderIcons;  // size and PNG file; draws them and quits
+  int crashTest = 0;      // hidden: raise this signal once started, to test crash reports
 };
 
 struct ParseResult {

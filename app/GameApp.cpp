@@ -7,8 +7,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Assets.h"
+#include "app/CrashReport.h"
 #include "app/DataDir.h"
 #include "app/MatchRunner.h"
+#include "app/RunLog.h"
 #include "app/ScriptCommands.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
@@ -40,21 +43,17 @@ PixelPoint CanvasToPixels(double x, double y) {
 }
 
 namespace {
-// A file of assets/ next to the working directory when there is one (a
-// checkout or an unpacked game), else the one of the source tree the game
-// was built from.
-std::string AssetPath(const char* name) {
-  const std::filesystem::path local = std::filesystem::path("assets") / name;
-  if (std::filesystem::exists(local)) return local.string();
-  return (std::filesystem::path(TR_ASSETS_DIR) / name).string();
+const char* ModeName(RunMode mode) {
+  return mode == RunMode::Window ? "window" : mode == RunMode::Headless ? "headless" : "no-render";
 }
-
-std::string StoreLayoutPath() { return AssetPath("store.json"); }
 }  // namespace
 
 struct GameApp::Impl {
+  // First, so the engine's last lines still reach the file.
+  RunLog runLog;
   Options options;
   std::filesystem::path dataDir;
+  std::filesystem::path assetsDir;
   tr::Platform platform;
   MainThreadQueueSystem serviceCallbacks;
   std::unique_ptr<tr::Engine> engine;
@@ -86,24 +85,49 @@ GameApp::~GameApp() {
 
 int GameApp::Run() {
   if (int code = impl_->Setup(); code != 0) return code;
+  if (impl_->options.crashTest != 0) ForceCrash(impl_->options.crashTest);
   return impl_->Loop();
 }
 
 int GameApp::Impl::Setup() {
   std::string error;
-  // The store's layout is checked before anything opens: a broken file
-  // stops the start with the file and the field named.
-  if (!PrepareStoreScene(StoreLayoutPath(), error) ||
-      !GameSettings::Load(options.settingsFile.empty() ? AssetPath("settings.json") : options.settingsFile, error)) {
-    tr::Log::Line("trolley-rush: {}", error);
-    return 2;
-  }
   dataDir = ResolveDataDir(options.dataDir, error);
   if (dataDir.empty()) {
-    tr::Log::Line("trolley-rush: {}", error);
+    tr::Log::Error("trolley-rush: {}", error);
     return 1;
   }
+  const bool terminalQuiet = options.mode == RunMode::Window && !options.verbose;
+  if (!runLog.Open(dataDir, terminalQuiet, error)) tr::Log::Warning("trolley-rush: {}", error);
+  const std::string version = VersionText();
+  InstallCrashHandler(dataDir, version.substr(0, version.find('\n')));
+  for (std::size_t at = 0; at < version.size();) {
+    const std::size_t end = std::min(version.find('\n', at), version.size());
+    tr::Log::Line("{}", version.substr(at, end - at));
+    at = end + 1;
+  }
+  if (const auto report = TakeUnannouncedCrashReport(dataDir); !report.empty())
+    tr::Log::Warning("trolley-rush: the last run crashed; its report is {}", report.string());
   tr::Log::Line("Data folder: {}", dataDir.string());
+
+  assetsDir = FindAssetsDir(options.assetsDir, error);
+  if (assetsDir.empty()) {
+    tr::Log::Error("trolley-rush: {}", error);
+    return 2;
+  }
+  const std::string settingsFile =
+      options.settingsFile.empty() ? (assetsDir / "settings.json").string() : options.settingsFile;
+  // The store's layout is checked before anything opens: a broken file
+  // stops the start with the file and the field named.
+  if (!PrepareStoreScene((assetsDir / "store.json").string(), error) || !GameSettings::Load(settingsFile, error)) {
+    tr::Log::Error("trolley-rush: {}", error);
+    return 2;
+  }
+  tr::Log::Line("Assets: {}; settings: {} (analytics {})", assetsDir.string(), settingsFile,
+                GameSettings::Current().analyticsEnabled ? "on" : "off");
+  tr::Log::Line("Run: {} {}x{}{}, frame time {}, seed {}", ModeName(options.mode), options.width, options.height,
+                options.fullscreen ? " fullscreen" : "",
+                options.fixedDt ? fmt::format("{:.6f} s", *options.fixedDt) : std::string("real"),
+                options.seed ? std::to_string(*options.seed) : std::string("random"));
 
   const unsigned seed = options.seed.value_or(
       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -119,11 +143,11 @@ int GameApp::Impl::Setup() {
   pc.fixedDeltaTime = options.fixedDt.value_or(1.0 / 60.0);
   if (!platform.Start(pc)) {
     if (options.mode == RunMode::Window)
-      tr::Log::Write("trolley-rush: no window could be opened; try --headless or --no-render");
+      tr::Log::Error("trolley-rush: no window could be opened; try --headless or --no-render");
     return 1;
   }
 
-  if (!tr::Preferences::Open(dataDir)) tr::Log::Write("trolley-rush: preferences could not be opened; nothing will be saved");
+  if (!tr::Preferences::Open(dataDir)) tr::Log::Warning("trolley-rush: preferences could not be opened; nothing will be saved");
 
   engine = std::make_unique<tr::Engine>();
   tr::EngineSystemsConfig config{.ui = true,
@@ -169,13 +193,13 @@ int GameApp::Impl::Setup() {
     if (options.scriptFile != "-") {
       file.open(options.scriptFile);
       if (!file) {
-        tr::Log::Line("trolley-rush: cannot read the script {}", options.scriptFile);
+        tr::Log::Error("trolley-rush: cannot read the script {}", options.scriptFile);
         return 2;
       }
       in = &file;
     }
     if (!script.Load(*in, options.scriptFile == "-" ? "<stdin>" : options.scriptFile, error)) {
-      tr::Log::Line("trolley-rush: {}", error);
+      tr::Log::Error("trolley-rush: {}", error);
       return 2;
     }
     hasScript = true;
@@ -195,7 +219,7 @@ int GameApp::Impl::Setup() {
   engine->scene().LoadSceneImmediate(0);
   // A reference the store builder left empty stops the start, named.
   if (!StoreSceneProblems().empty()) {
-    tr::Log::Line("trolley-rush: the store scene is incomplete: {} reference(s) missing, named above",
+    tr::Log::Error("trolley-rush: the store scene is incomplete: {} reference(s) missing, named above",
                   StoreSceneProblems().size());
     return 2;
   }
@@ -227,7 +251,7 @@ int GameApp::Impl::Loop() {
     if (hasScript) {
       const auto status = script.Advance(dt);
       if (status == ScriptRunner::Status::Failed) {
-        tr::Log::Line("trolley-rush: {}", script.error());
+        tr::Log::Error("trolley-rush: {}", script.error());
         return 2;
       }
       if (status == ScriptRunner::Status::Finished) break;

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/Icon.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +20,16 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.version) {
     std::printf("%s\n", app::VersionText().c_str());
+    return 0;
+  }
+  if (!parsed.options.renderIcons.empty()) {
+    for (const auto& [size, file] : parsed.options.renderIcons) {
+      std::string error;
+      if (!app::RenderIcon(size, file, error)) {
+        std::fprintf(stderr, "trolley-rush: %s\n", error.c_str());
+        return 1;
+      }
+    }
     return 0;
   }
   app::GameApp game(parsed.options);

@@ -4,6 +4,7 @@
 // that are made once per size step and cached for the whole process, so
 // they stay sharp at any size without per-frame cost.
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/Texture.h"
 
@@ -123,6 +124,11 @@ constexpr int kMaxShared = 256;
 // A small solid block: plain colour rectangles sample its middle texel, so
 // they batch with text and shapes.
 [[nodiscard]] SpriteImage Solid();
+// The coverage (0..255, row by row from the top) of a RoundedRect (corner
+// `radiusPixels`), Circle, Ring or icon filling exactly `size` x `size`
+// texels, made on the CPU and not cached: for pictures outside the canvas.
+[[nodiscard]] std::vector<std::uint8_t> Coverage(SpriteShape shape, int size, float radiusPixels = 0.0f,
+                                                 float thickness = 0.25f);
 // Sprites made so far (each size step of each shape once).
 [[nodiscard]] std::size_t CachedCount() noexcept;
 }  // namespace sprites

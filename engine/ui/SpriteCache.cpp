@@ -238,6 +238,24 @@ std::vector<std::uint8_t> Rasterise(int w, int h, F&& dist) {
   return a;
 }
 
+// A Circle, Ring (`thickness` of the outer radius) or icon filling a
+// square of `size` texels.
+std::vector<std::uint8_t> RasteriseSquare(SpriteShape shape, int size, float thickness) {
+  const float s = static_cast<float>(size);
+  const float outer = s * 0.5f - 0.5f;
+  if (shape == SpriteShape::Circle) {
+    return Rasterise(size, size, [&](float x, float y) { return std::hypot(x - s * 0.5f, y - s * 0.5f) - outer; });
+  }
+  if (shape == SpriteShape::Ring) {
+    const float band = std::max(1.0f, outer * thickness);
+    return Rasterise(size, size, [&](float x, float y) {
+      return std::abs(std::hypot(x - s * 0.5f, y - s * 0.5f) - (outer - band * 0.5f)) - band * 0.5f;
+    });
+  }
+  const float unit = s / 100.0f;  // texels per design unit
+  return Rasterise(size, size, [&](float x, float y) { return IconDistance(shape, vec2(x, y) / unit) * unit; });
+}
+
 // Files a new sprite: shared ones keep their coverage for the atlas, large
 // ones become a texture of their own.
 Entry& Store(std::uint64_t key, int w, int h, std::vector<std::uint8_t> alpha) {
@@ -293,21 +311,17 @@ SpriteImage Square(SpriteShape shape, float pixels, float thickness) {
   const std::uint64_t key = Key(shape, step, thick, 0);
   if (auto it = Cache().find(key); it != Cache().end()) return Locate(it->second);
   const int size = static_cast<int>(StepSize(step, 8.0f));
-  const float s = static_cast<float>(size);
-  const float outer = s * 0.5f - 0.5f;
-  std::vector<std::uint8_t> alpha;
-  if (shape == SpriteShape::Circle) {
-    alpha = Rasterise(size, size, [&](float x, float y) { return std::hypot(x - s * 0.5f, y - s * 0.5f) - outer; });
-  } else if (shape == SpriteShape::Ring) {
-    const float band = std::max(1.0f, outer * static_cast<float>(thick) / 100.0f);
-    alpha = Rasterise(size, size, [&](float x, float y) {
-      return std::abs(std::hypot(x - s * 0.5f, y - s * 0.5f) - (outer - band * 0.5f)) - band * 0.5f;
+  return Locate(Store(key, size, size, RasteriseSquare(shape, size, static_cast<float>(thick) / 100.0f)));
+}
+
+std::vector<std::uint8_t> Coverage(SpriteShape shape, int size, float radiusPixels, float thickness) {
+  if (shape == SpriteShape::RoundedRect) {
+    const float half = static_cast<float>(size) * 0.5f;
+    return Rasterise(size, size, [&](float x, float y) {
+      return Box(vec2(x, y), vec2(half), vec2(half - 0.5f), std::clamp(radiusPixels, 0.0f, half));
     });
-  } else {
-    const float unit = s / 100.0f;  // texels per design unit
-    alpha = Rasterise(size, size, [&](float x, float y) { return IconDistance(shape, vec2(x, y) / unit) * unit; });
   }
-  return Locate(Store(key, size, size, std::move(alpha)));
+  return RasteriseSquare(shape, size, std::clamp(thickness, 0.0f, 1.0f));
 }
 
 SlicedSprite Sliced(SpriteShape shape, float radiusPixels, float softnessPixels) {
