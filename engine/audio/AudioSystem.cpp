@@ -36,7 +36,7 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(std::move(settings)
   settings_.voices = std::max(settings_.voices, 0);
   switch (settings_.mode) {
     case AudioMode::Device:
-      if (!OpenDevice()) Log::Line("audio: no sound device could be opened; the game runs silent");
+      if (!OpenDevice()) Log::Warning("audio: no sound device could be opened; the game runs silent");
       break;
     case AudioMode::Capture:
       OpenCapture();  // says why when it fails
@@ -75,7 +75,7 @@ bool AudioSystem::OpenDevice() {
 
 bool AudioSystem::OpenCapture() {
   auto fail = [this](std::string_view why) {
-    Log::Line("audio: cannot capture to '{}': {}; the game runs silent", settings_.capturePath.string(), why);
+    Log::Warning("audio: cannot capture to '{}': {}; the game runs silent", settings_.capturePath.string(), why);
     capture_.reset();
     return false;
   };

@@ -94,11 +94,11 @@ struct Platform::Impl {
     window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               std::max(1, config.width), std::max(1, config.height), flags);
     if (window == nullptr) {
-      Log::Line("Platform: the {} window cannot be made: {}", windowed ? "game" : "offscreen", SDL_GetError());
+      Log::Error("Platform: the {} window cannot be made: {}", windowed ? "game" : "offscreen", SDL_GetError());
       return false;
     }
     if (!CreateContext(false) && !CreateContext(true)) {
-      Log::Line("Platform: no OpenGL 3.3 or OpenGL ES 3.0 context: {}", SDL_GetError());
+      Log::Error("Platform: no OpenGL 3.3 or OpenGL ES 3.0 context: {}", SDL_GetError());
       return false;
     }
     SDL_GL_MakeCurrent(window, gl);
@@ -200,7 +200,7 @@ bool Platform::Start(const PlatformConfig& config) {
   // Touches arrive as finger events; SDL's mouse copies of them are skipped.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(flags) != 0) {
-    Log::Line("Platform: SDL cannot start: {}", SDL_GetError());
+    Log::Error("Platform: SDL cannot start: {}", SDL_GetError());
     if (config.mode == PlatformMode::Headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     return false;
   }
