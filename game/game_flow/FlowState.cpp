@@ -6,6 +6,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/game_flow/Navigation.h"
+#include "game/game_flow/IncentivePopUp.h"
 #include "game/game_flow/PopUp.h"
 #include "game/game_flow/UI.h"
 
@@ -31,4 +32,16 @@ void WriteDialogState(nlohmann::ordered_json& line) {
                     {"details", text(dialog->details)},
                     {"submit", text(dialog->submitTextValue)},
                     {"cancel", text(dialog->cancelTextValue)}};
+}
+
+void WriteIncentiveState(nlohmann::ordered_json& line) {
+  const IncentivePopUp* popUp = IncentivePopUp::Instance.get();
+  if (popUp == nullptr) {
+    line["incentive"] = nullptr;
+    return;
+  }
+  line["incentive"] = {{"open", popUp->IsOpen()},
+                       {"details", popUp->details ? popUp->details->text : std::string()},
+                       {"coinPanel", popUp->IsCoinPanelOpen()},
+                       {"watchAd", popUp->IsWatchAdVisible()}};
 }

@@ -8,3 +8,7 @@
 void WritePageState(nlohmann::ordered_json& line);
 // "dialog": whether it is open and its texts; null without the dialog.
 void WriteDialogState(nlohmann::ordered_json& line);
+// "incentive": whether the pop-up is open, its message, whether its coin
+// panel is the box on screen and its watch-video button shows; null
+// without the pop-up.
+void WriteIncentiveState(nlohmann::ordered_json& line);

@@ -12,7 +12,9 @@
 #include "game/state/GlobalData.h"
 #include "game/game_flow/UI.h"
 #include "game/game_flow/Messages.h"
+#include "game/game_flow/IncentivePopUp.h"
 #include "game/game_flow/PopUp.h"
+#include "game/services/AdService.h"
 #include "game/utilities/Actions.h"
 #include "game/utilities/InstanceRegistry.h"
 
@@ -30,7 +32,8 @@ void Navigation::OnDestroy() {
 }
 
 void Navigation::Update() {
-  if (Instance != this) return;
+  // A video on screen takes the back key itself.
+  if (Instance != this || AdService::IsVideoOnScreen()) return;
   if (tr::Input::GetKeyDown("Escape") || tr::Input::GetPadButtonDown(tr::PadButton::B)) Back();
 }
 
@@ -90,6 +93,10 @@ void Navigation::Back() {
   if (isLoading) return;
   if (PopUp::Instance && PopUp::Instance->IsOpen()) {
     PopUp::Instance->Close(nullptr);
+    return;
+  }
+  if (IncentivePopUp::Instance && IncentivePopUp::Instance->IsOpen()) {
+    IncentivePopUp::Instance->StartToClose([](bool) {}, false);
     return;
   }
   if (UI::Instance && UI::Instance->IsCurrentPage(UI::Instance->purchasePrefab)) {

@@ -34,6 +34,7 @@
 #include "game/screens/UIGameOverScore.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/match/GameController.h"
+#include "game/scene/AdTemplates.h"
 #include "game/scene/StoreWiring.h"
 #include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIMenu.h"
@@ -329,7 +330,7 @@ void BuildMenu(GameObject& root) {
   OnClick(gear, [self] {
     if (self) self->ToggleSettingsButton();
   });
-  CoinCounter(top.transform(), kTopRight, {-kMargin - 34.0f, -kMargin - 60.0f});
+  AdTemplates::MakeCoinButton(CoinCounter(top.transform(), kTopRight, {-kMargin - 34.0f, -kMargin - 60.0f}).gameObject());
 
   GameObject& title = S::Fill("Title", content.transform());
   MenuTitle(title.transform(), self);
@@ -373,7 +374,7 @@ void BuildGamePlay(GameObject& root) {
   time.effectColor = glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
   time.effectDistance = {3.0f, -4.0f};
   page.time = &time;
-  CoinCounter(root.transform(), kTopRight, {-64.0f, -212.0f});
+  AdTemplates::MakeCoinButton(CoinCounter(root.transform(), kTopRight, {-64.0f, -212.0f}).gameObject());
   OnClick(S::RoundButton("GoToGameOver", root.transform(), {kTopRight, {1.0f, 1.0f}, {-300.0f, -24.0f}, {112.0f, 112.0f}},
                          S::RED, S::RED_LIP, SpriteShape::Close),
           [self] {
@@ -545,6 +546,7 @@ void BuildGameOver(GameObject& root) {
           [] { UIButton::Purchase(); });
 
   page.winParticle = &WinEffect(root.transform());
+  AdTemplates::BuildRevivePanel(page, root.transform());
   root.AddComponent<tr::Animator>(GameOverAnimator());
 }
 

@@ -5,6 +5,7 @@
 #include "game/economy/EconomyState.h"
 #include "game/game_flow/FlowState.h"
 #include "game/match/MatchState.h"
+#include "game/screens/ScreensState.h"
 #include "game/services/ServicesState.h"
 #include "game/state/FlagsState.h"
 #include "game/state/StateSections.h"
@@ -20,8 +21,9 @@ void RegisterStateSections() {
   s.Add("coins", WriteCoinsState);
   s.Add("players", WritePlayersState);
   s.Add("dialog", WriteDialogState);
-  // A fixed key whose feature the game does not have yet.
-  s.Add("incentive", [](nlohmann::ordered_json& line) { line["incentive"] = nullptr; });
+  s.Add("incentive", WriteIncentiveState);
   s.Add("sound", WriteSoundState);
   s.Add("analytics", WriteAnalyticsState);
+  s.Add("ads", WriteAdsState);
+  s.Add("revive", WriteReviveState);
 }

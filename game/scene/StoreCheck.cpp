@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/game_flow/IncentivePopUp.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/PopUp.h"
 #include "game/game_flow/UI.h"
@@ -20,12 +21,14 @@
 #include "game/match/PlayerPickerView.h"
 #include "game/match/PlayerView.h"
 #include "game/match/VirtualJoystick.h"
+#include "game/screens/HouseBreak.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIGameOverScore.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIMenu.h"
 #include "game/screens/UIMessage.h"
+#include "game/screens/UIRevive.h"
 #include "game/services/SoundManager.h"
 #include "game/state/Controller.h"
 
@@ -193,8 +196,25 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
     Fields(out, c, "UIGameOver")
         .Ref("winParticle", c.winParticle)
         .Ref("highScoreLabel", c.highScoreLabel)
+        .Ref("revivePanel", c.revivePanel)
         .Template("playerScoreInfoPrefab", c.playerScoreInfoPrefab)
         .Ref("playerScoreInfoPrefabTransform", c.playerScoreInfoPrefabTransform);
+  });
+  Each<IncentivePopUp>(roots, [&](IncentivePopUp& c) {
+    Fields(out, c, "IncentivePopUp")
+        .Ref("canvas", c.canvas)
+        .Ref("panel", c.panel)
+        .Ref("popUpBox", c.popUpBox)
+        .Ref("coinPopUpBox", c.coinPopUpBox)
+        .Ref("buttonTextValue", c.buttonTextValue)
+        .Ref("characterHolder", c.characterHolder)
+        .Ref("watchAd", c.watchAd)
+        .Ref("details", c.details)
+        .Ref("characterImage", c.characterImage);
+  });
+  Each<HouseBreak>(roots, [&](HouseBreak& c) { Fields(out, c, "HouseBreak").Ref("canvas", c.canvas).Ref("stage", c.stage); });
+  Each<UIRevive>(roots, [&](UIRevive& c) {
+    Fields(out, c, "UIRevive").Ref("reviveCounterImage", c.reviveCounterImage).Ref("skipButton", c.skipButton);
   });
   Each<UIGameOverScore>(roots, [&](UIGameOverScore& c) {
     Fields(out, c, "UIGameOverScore").Ref("currentScoreText", c.currentScoreText).Ref("bestScoreText", c.bestScoreText);

@@ -6,6 +6,8 @@
 #include "engine/ui/InputField.h"
 #include "game/economy/StoreManager.h"
 #include "game/game_flow/GameManager.h"
+#include "game/game_flow/IncentivePopUp.h"
+#include "game/game_flow/Messages.h"
 #include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
@@ -14,6 +16,7 @@
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIMenu.h"
 #include "game/screens/UISound.h"
+#include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
 
@@ -75,17 +78,30 @@ void UIButton::Purchase() {
   if (UI* ui = UI::Instance.get()) ui->Show(ui->purchasePrefab, true, true);
 }
 
-void UIButton::PurchasePopUp() {}
+void UIButton::PurchasePopUp() {
+  if (IncentivePopUp* popUp = IncentivePopUp::Instance.get()) popUp->OpenCoinPopUp();
+}
 
 void UIButton::WatchAd() {
   PlayButtonSound();
   const UIGameOver* gameOver = UIGameOver::Instance.get();
   if (gameOver != nullptr && gameOver->watchAd) gameOver->watchAd->SetActive(false);
+  AdService::ShowVideoAd([](bool isRewarded) {
+    if (!isRewarded) return;
+    StoreManager::GiveProduct(StoreManager::DEFAULT_VIRTUAL_CURENCY, WATCH_AD_COINS);
+    if (IncentivePopUp* popUp = IncentivePopUp::Instance.get())
+      popUp->Open(WATCH_AD_MESSAGE, Messages::ok, false, [](bool) {});
+  });
   Report(gameOver != nullptr ? AnalyticsService::COIN_VIDEO_TAKEN_FROM_GAMEOVER
                              : AnalyticsService::COIN_VIDEO_OFFERED_FROM_PURCHASE_PAGE);
 }
 
-void UIButton::Skip() {}
+void UIButton::Skip() {
+  PlayButtonSound();
+  AdService::ShowVideoAd([](bool isRewarded) {
+    if (isRewarded) GameManager::DoRevive();
+  });
+}
 
 void UIButton::FreeGift() {
   Report(AnalyticsService::FREE_GIFT_TAKEN);

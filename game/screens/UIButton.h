@@ -9,11 +9,8 @@
 //
 // Actions whose services the game does not have yet do what they can:
 // Leaderboard and Achievements only play the button sound; Share reports
-// its event and plays the sound; PurchasePopUp and Skip do nothing (no coin
-// panel, no rewarded videos); WatchAd plays the sound, hides the game-over
-// coin offer and reports its event, with no video and so no coins;
-// FreeGift gives its coins without the confirmation pop-up and without
-// recording the offer clock.
+// its event and plays the sound; FreeGift gives its coins without the
+// confirmation pop-up and without recording the offer clock.
 #include "engine/core/Component.h"
 
 namespace tr {
@@ -25,6 +22,7 @@ class UIButton : public tr::Component {
  public:
   static constexpr int WATCH_AD_COINS = 50;
   static constexpr int FREE_GIFT_COINS = 25;
+  static constexpr const char* WATCH_AD_MESSAGE = "50 COINS!";
 
   // Starts a match (GameManager::DoPlay), with the button sound. Ignored
   // while a match is starting or running, after it has ended, and while
@@ -40,8 +38,14 @@ class UIButton : public tr::Component {
   static void Back();
   // Opens the character shop page behind the loading panel.
   static void Purchase();
+  // Opens the incentive pop-up's coin panel.
   static void PurchasePopUp();
+  // Coins for a video: button sound, the game-over coin offer hidden, a
+  // video asked for, and its analytics event sent at once (from the
+  // game-over page or not). A watched video gives 50 coins and the
+  // confirmation "50 COINS!"; any other outcome gives nothing.
   static void WatchAd();
+  // Revive for a video: button sound; a watched video revives the match.
   static void Skip();
   static void FreeGift();
   // Reports "character_unlocked"; `isBall` is not used.

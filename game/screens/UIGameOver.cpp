@@ -15,6 +15,7 @@
 #include "game/match/ScoreManager.h"
 #include "game/screens/UIGameOverScore.h"
 #include "game/screens/UIGamePlayCurrency.h"
+#include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
 #include "game/utilities/InstanceRegistry.h"
 
@@ -44,7 +45,10 @@ void UIGameOver::Start() {
   UIGamePlayCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
   BuildRankingList();
   if (playerScoreInfoPrefabTransform) playerScoreInfoPrefabTransform->gameObject().SetActive(true);
-  ShowGameOverMenu();
+  if (revivePanel && AdService::IsVideoAvailable())
+    revivePanel->SetActive(true);
+  else
+    ShowGameOverMenu();
 }
 
 void UIGameOver::BuildRankingList() {
@@ -74,6 +78,8 @@ void UIGameOver::BuildRankingList() {
 }
 
 void UIGameOver::ShowGameOverMenu() {
+  if (afterMatchRuns_ > 0) return;
+  ++afterMatchRuns_;
   GlobalData::isToShowGameOverUI = true;
   ScoreManager::SetBestScore([](bool) {});
   UIGameOverScore::UpdateCurrentScore(ScoreManager::score);

@@ -33,6 +33,10 @@ class UIGameOver : public tr::Component {
   tr::Ref<tr::GameObject> watchAd, freeGift, unlockItem, fbLike;
   // A label of the page; not driven by code.
   tr::Ref<tr::GameObject> highScoreLabel;
+  // The revive offer (a UIRevive), built inactive. It comes on when the
+  // page starts and a video can be shown now; the after-match steps then
+  // wait until it ends.
+  tr::Ref<tr::GameObject> revivePanel;
   // One row of the ranking list (its root carries a PlayerScoreInfoView),
   // and the list container the rows go under, top to bottom.
   tr::Template playerScoreInfoPrefab;
@@ -47,8 +51,11 @@ class UIGameOver : public tr::Component {
 
   // The after-match steps: GlobalData::isToShowGameOverUI, a new best
   // score stored, then the score and the stored best shown (so a new best
-  // shows in the frame it is stored).
+  // shows in the frame it is stored). Once per page: later calls (the
+  // revive offer ending after the page ran them) do nothing.
   void ShowGameOverMenu();
+  // How many times this page has run the after-match steps (0 or 1).
+  [[nodiscard]] int afterMatchRuns() const noexcept { return afterMatchRuns_; }
   // With isToShowWinParticle: the win sound and the effect; otherwise
   // nothing.
   void WinParticle();
@@ -61,4 +68,5 @@ class UIGameOver : public tr::Component {
 
  private:
   void BuildRankingList();
+  int afterMatchRuns_ = 0;
 };

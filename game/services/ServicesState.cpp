@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
 
@@ -14,4 +15,11 @@ void WriteSoundState(nlohmann::ordered_json& line) {
 
 void WriteAnalyticsState(nlohmann::ordered_json& line) {
   line["analytics"] = {{"social", AnalyticsService::socialSent()}, {"analytics", AnalyticsService::analyticsSent()}};
+}
+
+void WriteAdsState(nlohmann::ordered_json& line) {
+  if (AdService::Instance)
+    line["ads"] = {{"state", AdService::StateName()}, {"available", AdService::IsVideoAvailable()}};
+  else
+    line["ads"] = nullptr;
 }

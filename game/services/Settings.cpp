@@ -65,6 +65,18 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
     return false;
   }
   s.analyticsEnabled = enabled->get<bool>();
+  auto videoAds = j.find("videoAds");
+  if (videoAds == j.end() || !videoAds->is_string() || (*videoAds != "house" && *videoAds != "none")) {
+    error = fmt::format("{}: field 'videoAds' must be \"house\" or \"none\"", fileName);
+    return false;
+  }
+  s.videoAds = videoAds->get<std::string>();
+  auto clip = j.find("videoClipSeconds");
+  if (clip == j.end() || !clip->is_number() || !(clip->get<double>() >= 1.0 && clip->get<double>() <= 60.0)) {
+    error = fmt::format("{}: field 'videoClipSeconds' must be a number of seconds from 1 to 60", fileName);
+    return false;
+  }
+  s.videoClipSeconds = clip->get<float>();
   out = std::move(s);
   return true;
 }

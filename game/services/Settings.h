@@ -13,6 +13,10 @@ struct GameSettings {
   std::string gameServicesId;
   std::string leaderboardId;
   std::string rewardedVideoUnitId;
+  // Who provides the rewarded videos: "house" (the game's own break) or
+  // "none" (no videos; every load fails and is retried).
+  std::string videoAds = "house";
+  float videoClipSeconds = 8.0f;  // length of a house break, 1 to 60 s
   bool analyticsEnabled = true;  // false: no analytics event is written
 
   // The settings in use; the shipped values until Load succeeds.

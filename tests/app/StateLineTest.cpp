@@ -37,7 +37,8 @@ Keys KeysOf(const ordered_json& object) {
 ordered_json ParsedStateLine() { return ordered_json::parse(app::StateLine()); }
 
 const Keys kLineKeys = {"frame", "time",  "flags",   "page",   "pageBusy",  "loading", "clock", "availableItems",
-                        "takenItems", "score", "best", "coins", "players", "dialog", "incentive", "sound", "analytics"};
+                        "takenItems", "score", "best", "coins", "players", "dialog", "incentive", "sound", "analytics",
+                        "ads", "revive"};
 
 TEST(StateSectionsTest, WritesInAddOrderAndANameAddedAgainKeepsItsPlace) {
   StateSections sections;
@@ -60,11 +61,11 @@ TEST(StateLineTest, WithoutAStoreEveryObjectIsNullAndTheItemCountsAreLeftOut) {
   RegisterStateSections();
   const ordered_json line = ParsedStateLine();
   EXPECT_EQ(KeysOf(line), (Keys{"frame", "time", "flags", "page", "pageBusy", "loading", "clock", "score", "best",
-                                "coins", "players", "dialog", "incentive", "sound", "analytics"}));
+                                "coins", "players", "dialog", "incentive", "sound", "analytics", "ads", "revive"}));
   EXPECT_EQ(line["page"], "");
   EXPECT_EQ(line["pageBusy"], false);
   EXPECT_EQ(line["loading"], false);
-  for (const char* absent : {"clock", "players", "dialog", "incentive", "sound"})
+  for (const char* absent : {"clock", "players", "dialog", "incentive", "sound", "ads", "revive"})
     EXPECT_TRUE(line[absent].is_null()) << absent;
 }
 
@@ -113,7 +114,9 @@ TEST_F(StateLineOnTheStoreTest, OnTheMenuEveryKeyIsThereInItsOrder) {
   EXPECT_EQ(line["players"], ordered_json::array());
   EXPECT_EQ(KeysOf(line["dialog"]), (Keys{"open", "details", "submit", "cancel"}));
   EXPECT_EQ(line["dialog"]["open"], false);
-  EXPECT_TRUE(line["incentive"].is_null());
+  EXPECT_EQ(KeysOf(line["incentive"]), (Keys{"open", "details", "coinPanel", "watchAd"}));
+  EXPECT_EQ(KeysOf(line["ads"]), (Keys{"state", "available"}));
+  EXPECT_TRUE(line["revive"].is_null());
   EXPECT_EQ(KeysOf(line["sound"]), (Keys{"on", "playing"}));
   EXPECT_EQ(line["analytics"]["analytics"], ordered_json::array({"menu_scene"}));
 }

@@ -83,16 +83,12 @@ class ScreensTest : public store_test::StoreTest {
 
   void Click(const char* button) {
     glm::vec2 centre;
-    UISystem& ui = *world.systems().ui();
-    ui.RebuildLayout();
-    ASSERT_TRUE(ui.FindButton(button, centre)) << button;
+    ui().RebuildLayout();
+    ASSERT_TRUE(ui().FindButton(button, centre)) << button;
     Input::PushPointerDown(centre);
     world.Frame();
     Input::PushPointerUp(centre);
     world.Frame();
-  }
-  static std::string Page() {
-    return UI::Instance && UI::Instance->currentActivePage ? UI::Instance->currentActivePage->name() : "";
   }
   static long Count(const std::vector<std::string>& events, const std::string& name) {
     return std::count(events.begin(), events.end(), name);

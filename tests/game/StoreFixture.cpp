@@ -8,6 +8,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/UISystem.h"
 #include "game/game_flow/GameManager.h"
 #include "game/game_flow/UI.h"
 #include "game/match/ScoreManager.h"
@@ -89,6 +90,12 @@ void StoreTest::StartMatch() {
   GameManager::DoPlay(true);
   ASSERT_TRUE(RunUntil([] { return GlobalData::isInGamePlay; }, 5.0)) << "the menu never left";
 }
+
+std::string StoreTest::Page() {
+  return UI::Instance && UI::Instance->currentActivePage ? UI::Instance->currentActivePage->name() : "";
+}
+
+tr::UISystem& StoreTest::ui() { return *world.systems().ui(); }
 
 bool StoreTest::RunUntil(const std::function<bool()>& done, double seconds) {
   const int frames = static_cast<int>(seconds / tr::test::TestWorld::kDt + 0.5);

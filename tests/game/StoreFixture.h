@@ -26,6 +26,10 @@
 #include "game/scene/StoreScene.h"
 #include "tests/support/TestWorld.h"
 
+namespace tr {
+class UISystem;
+}
+
 namespace store_test {
 
 // A layout file in tests/fixtures.
@@ -89,6 +93,11 @@ class StoreTest : public ::testing::Test {
   // Presses Play as the menu does and runs frames until the match runs
   // (after the menu's exit animation: needs the animation system).
   void StartMatch();
+
+  // The page on screen ("" when there is none).
+  [[nodiscard]] static std::string Page();
+  // The world's UI system (for worlds made with one).
+  tr::UISystem& ui();
 
   // Runs frames until `done` holds; false after `seconds` of game time.
   bool RunUntil(const std::function<bool()>& done, double seconds);

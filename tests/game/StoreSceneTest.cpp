@@ -15,7 +15,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/animation/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -23,11 +22,9 @@
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/Preferences.h"
 #include "game/economy/StoreManager.h"
@@ -42,35 +39,18 @@
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerPickerView.h"
 #include "game/match/PlayerView.h"
-#include "game/match/ScoreManager.h"
 #include "game/scene/StoreLooks.h"
 #include "game/game_flow/UI.h"
 #include "game/scene/StoreCheck.h"
 #include "game/scene/StoreScene.h"
 #include "game/screens/UIGamePlay.h"
-#include "game/services/AnalyticsService.h"
 #include "game/utilities/ObjectPool.h"
+#include "tests/game/StoreFixture.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
 
-const std::string kShipped = std::string(TR_SOURCE_DIR) + "/assets/store.json";
-
-void ResetProcessState() {
-  GlobalData::ResetAll();
-  ScoreManager::score = 0.0;
-  AnalyticsService::Uninstall();
-  tr::Camera::SetMain(nullptr);
-  tr::RenderSettings::Reset();
-  ForgetPreparedStoreScene();
-}
-
-template <class T>
-std::vector<T*> All(tr::Scene& scene, bool includeInactive = false) {
-  std::vector<T*> out;
-  scene.FindObjectsOfType(out, includeInactive);
-  return out;
-}
+const std::string kShipped = store_test::ShippedLayout();
 
 // The names of a shopper's shown characters.
 std::vector<std::string> ShownLooks(const PlayerView& view) {
@@ -80,32 +60,12 @@ std::vector<std::string> ShownLooks(const PlayerView& view) {
   return shown;
 }
 
-class StoreSceneTest : public ::testing::Test {
+class StoreSceneTest : public store_test::StoreTest {
  protected:
-  StoreSceneTest() {
-    ResetProcessState();
-    world.engine().AddSystem(navigation);
-    world.engine().AddSystem(animation);
-    RegisterScenes(scene());
-  }
-  ~StoreSceneTest() override { ResetProcessState(); }
+  StoreSceneTest() : StoreTest({.physics = true, .navigation = true, .animation = true}, 7) {}
 
-  void Load() {
-    std::string error;
-    ASSERT_TRUE(PrepareStoreScene(kShipped, error)) << error;
-    scene().LoadSceneImmediate(0);
-    world.Frame();  // Start: coins placed, looks put on
-  }
-
-  tr::Scene& scene() { return world.scene(); }
-  GameController& game() { return *Controller::self->gameController; }
-  PlayerController& players() { return *Controller::self->playerController; }
-  const StoreLayout& layout() { return *PreparedStoreLayout(); }
-
-  tr::test::TestWorld world{7};
-  tr::PhysicsSystem physics{world.engine()};
-  tr::NavigationSystem navigation;
-  tr::AnimationSystem animation;
+  // The shipped store, after its first frame (Start: coins placed, looks put on).
+  void Load() { LoadStore(kShipped); }
 };
 
 TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
@@ -117,14 +77,14 @@ TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
   ASSERT_TRUE(tr::Camera::main());
 
   // The floor, and a walkable mesh built from it.
-  const auto floors = All<tr::NavMeshSurface>(scene());
+  const auto floors = All<tr::NavMeshSurface>();
   ASSERT_EQ(floors.size(), 1u);
   EXPECT_EQ(floors[0]->size, glm::vec2(40.0f, 60.0f));
-  EXPECT_TRUE(navigation.hasMesh());
+  EXPECT_TRUE(world.systems().navigation()->hasMesh());
 
   // Walls, shelves and counters stand in the way of shoppers and agents.
   int walls = 0, shelves = 0;
-  for (tr::NavMeshObstacle* o : All<tr::NavMeshObstacle>(scene())) {
+  for (tr::NavMeshObstacle* o : All<tr::NavMeshObstacle>()) {
     auto* box = o->GetComponent<tr::BoxCollider>();
     ASSERT_NE(box, nullptr) << o->gameObject().name();
     EXPECT_FALSE(box->isTrigger());
@@ -135,7 +95,7 @@ TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
   EXPECT_EQ(shelves, static_cast<int>(layout().shelves.size()));
 
   // Several hundred products, each pickable and drawn.
-  const auto items = All<GameItem>(scene());
+  const auto items = All<GameItem>();
   EXPECT_GE(items.size(), 300u);
   EXPECT_EQ(game().availableItems.size(), items.size());
   int mannequins = 0;
@@ -150,7 +110,7 @@ TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
   EXPECT_EQ(mannequins, static_cast<int>(layout().mannequinSpots.size()));
 
   // Three or four checkouts, each with its trigger and its spot.
-  const auto counters = All<CounterView>(scene());
+  const auto counters = All<CounterView>();
   EXPECT_GE(counters.size(), 3u);
   EXPECT_LE(counters.size(), 4u);
   EXPECT_EQ(game().counterSpots.size(), counters.size());
@@ -165,7 +125,7 @@ TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
 
   // A spinning coin at every spot; spawn points for every shopper.
   EXPECT_GE(game().coinSpawnPoints.size(), 30u);
-  const auto coins = All<CoinView>(scene());
+  const auto coins = All<CoinView>();
   EXPECT_EQ(coins.size(), game().coinSpawnPoints.size());
   for (CoinView* coin : coins) EXPECT_EQ(coin->gameObject().layer(), Layers::COINS);
   EXPECT_GE(players().spawnPoints.size(), static_cast<std::size_t>(players().maxAIPlayers) + 1);
@@ -233,7 +193,7 @@ TEST_F(StoreSceneTest, IdenticalThingsShareMeshesAndOneMaterial) {
   Load();
   std::set<const tr::Material*> materials;
   std::set<const tr::Mesh*> meshes;
-  for (GameItem* item : All<GameItem>(scene())) {
+  for (GameItem* item : All<GameItem>()) {
     auto* r = item->GetComponent<tr::MeshRenderer>();
     materials.insert(r->sharedMaterial().get());
     meshes.insert(r->mesh().get());
@@ -329,7 +289,7 @@ TEST_F(StoreSceneTest, TheCheckNamesEveryMissingReference) {
 // --- broken layouts ------------------------------------------------------------------
 
 TEST(StoreSceneLayoutTest, BrokenLayoutsStopTheStartNamingFileAndField) {
-  ResetProcessState();
+  store_test::ResetStoreState();
   tr::test::TestWorld world;
   std::ifstream in(kShipped);
   std::stringstream text;
@@ -349,7 +309,7 @@ TEST(StoreSceneLayoutTest, BrokenLayoutsStopTheStartNamingFileAndField) {
        "field 'spawnPoints[0]' lies on 'counters[1]'"},
       {[](nlohmann::json& j) { j["departments"][1]["products"][0] = "SOFA"; },
        "field 'departments[1].products[0]' names the unknown product 'SOFA'"},
-      {[](nlohmann::json& j) { j["shelves"][0]["length"] = 500; }, "field 'shelves[0]' reaches past the floor"},
+      {[](nlohmann::json& j) { j["shelves"][0]["length"] = 50; }, "field 'shelves[0]' reaches past the floor"},
       {[](nlohmann::json& j) { j["look"] = {{"fieldOfView", 400}}; }, "look.fieldOfView"},
   };
   std::string error;
@@ -372,7 +332,7 @@ TEST(StoreSceneLayoutTest, BrokenLayoutsStopTheStartNamingFileAndField) {
   EXPECT_FALSE(PrepareStoreScene(path, error));
   ASSERT_NE(PreparedStoreLayout(), nullptr);
   EXPECT_EQ(PreparedStoreLayout()->tuning.maxAIPlayers, 5);
-  ResetProcessState();
+  store_test::ResetStoreState();
 }
 
 }  // namespace

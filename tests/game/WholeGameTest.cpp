@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/animation/AnimationSystem.h"
 #include "engine/input/Input.h"
-#include "engine/navigation/NavigationSystem.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -21,48 +18,30 @@
 #include "game/match/PlayerScoreInfoView.h"
 #include "game/match/PlayerView.h"
 #include "game/match/ScoreManager.h"
-#include "game/scene/StoreScene.h"
 #include "game/game_flow/PopUp.h"
 #include "game/screens/UIGameOver.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
-#include "tests/support/TestWorld.h"
+#include "tests/game/StoreFixture.h"
 
 namespace {
 using namespace tr;
 
-class WholeGameTest : public ::testing::Test {
+class WholeGameTest : public store_test::StoreTest {
  protected:
-  WholeGameTest() {
-    GlobalData::ResetAll();
-    ScoreManager::score = 0.0;
+  WholeGameTest() : StoreTest({.ui = true, .physics = true, .navigation = true, .animation = true}, 7) {
     auto social = std::make_unique<FakeSocialEvents>();
     social->initialized = true;
     AnalyticsService::Install(std::move(social), std::make_unique<FakeAnalytics>());
-    world.engine().AddSystem(ui);
-    world.engine().AddSystem(physics);
-    world.engine().AddSystem(navigation);
-    world.engine().AddSystem(animation);
-    std::string error;
-    EXPECT_TRUE(PrepareStoreScene(std::string(TR_SOURCE_DIR) + "/assets/store.json", error)) << error;
-    RegisterScenes(world.scene());
-    world.scene().sceneLoaded.Add([this](int) { ++loads; });
-    world.scene().LoadSceneImmediate(0);
+    scene().sceneLoaded.Add([this](int) { ++loads; });
+    LoadStore(store_test::ShippedLayout());
     loads = 0;
-    world.Frame();
-  }
-  ~WholeGameTest() override {
-    AnalyticsService::Uninstall();
-    GlobalData::ResetAll();
   }
 
-  std::string Page() const {
-    return UI::Instance && UI::Instance->currentActivePage ? UI::Instance->currentActivePage->name() : "";
-  }
   bool Click(const std::string& name) {
     glm::vec2 c;
-    ui.RebuildLayout();
-    if (!ui.FindButton(name, c)) return false;
+    ui().RebuildLayout();
+    if (!ui().FindButton(name, c)) return false;
     Input::PushPointerMove(c);
     Input::PushPointerDown(c);
     Input::PushPointerUp(c);
@@ -88,11 +67,6 @@ class WholeGameTest : public ::testing::Test {
     world.Seconds(5.0);
   }
 
-  test::TestWorld world{7};
-  UISystem ui;
-  PhysicsSystem physics;
-  NavigationSystem navigation;
-  AnimationSystem animation;
   int loads = 0;
 };
 
