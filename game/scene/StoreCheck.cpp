@@ -60,6 +60,12 @@ class Fields {
   template <class T>
   Fields& List(std::string_view field, const std::vector<tr::Ref<T>>& list) {
     if (list.empty()) Missing(field);
+    return Entries(field, list);
+  }
+  // A list that may be empty (a layout without coin spots), but whose
+  // entries must all be there.
+  template <class T>
+  Fields& Entries(std::string_view field, const std::vector<tr::Ref<T>>& list) {
     for (std::size_t i = 0; i < list.size(); ++i)
       if (!list[i]) Missing(fmt::format("{}[{}]", field, i));
     return *this;
@@ -97,7 +103,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
   Each<GameController>(roots, [&](GameController& c) {
     Fields(out, c, "GameController")
         .List("counterSpots", c.counterSpots)
-        .List("coinSpawnPoints", c.coinSpawnPoints)
+        .Entries("coinSpawnPoints", c.coinSpawnPoints)
         .Template("coinPrefab", c.coinPrefab)
         .Ref("timeRemaining", c.timeRemaining)
         .Ref("remainingText", c.remainingText);
