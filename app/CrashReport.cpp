@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -90,7 +91,23 @@ void Stamp(std::time_t t, char out[16]) noexcept {
   *p = '\0';
 }
 
-void OnFatalSignal(int sig) {
+// "0x" and the address in hex.
+void PutAddress(int fd, const void* address) noexcept {
+  char text[2 + 2 * sizeof(std::uintptr_t) + 1];
+  auto value = reinterpret_cast<std::uintptr_t>(address);
+  char* end = text + sizeof text - 1;
+  *end = '\0';
+  char* p = end;
+  do {
+    *--p = "0123456789abcdef"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  *--p = 'x';
+  *--p = '0';
+  Put(fd, p);
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
   const char* name = "signal";
   const char* meaning = "";
   for (const auto& s : kSignals) {
@@ -115,7 +132,13 @@ void OnFatalSignal(int sig) {
     Put(fd, name);
     Put(fd, " (");
     Put(fd, meaning);
-    Put(fd, ")\n\nBacktrace:\n");
+    Put(fd, ")\n");
+    if ((sig == SIGSEGV || sig == SIGBUS) && info != nullptr && info->si_code > 0) {
+      Put(fd, "Address: ");
+      PutAddress(fd, info->si_addr);
+      Put(fd, "\n");
+    }
+    Put(fd, "\nBacktrace:\n");
     void* frames[64];
     const int count = ::backtrace(frames, 64);
     ::backtrace_symbols_fd(frames, count, fd);
@@ -165,8 +188,8 @@ void InstallCrashHandler(const std::filesystem::path& dataDir, std::string_view 
   alt.ss_size = gAltStack.size();
   ::sigaltstack(&alt, nullptr);
   struct sigaction action {};
-  action.sa_handler = OnFatalSignal;
-  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  action.sa_sigaction = OnFatalSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&action.sa_mask);
   for (const auto& s : kSignals) ::sigaction(s.number, &action, nullptr);
 }
@@ -188,6 +211,11 @@ std::filesystem::path TakeUnannouncedCrashReport(const std::filesystem::path& da
 }
 
 [[gnu::noinline]] void ForceCrash(int signal) {
+  if (signal == SIGSEGV) {
+    // A real fault, so the report carries its address.
+    volatile std::uintptr_t address = 16;
+    *reinterpret_cast<volatile int*>(address) = 1;
+  }
   std::raise(signal);
   std::abort();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Crash reports: on SIGSEGV, SIGABRT, SIGFPE or SIGBUS a handler writes
 // `crash-YYYYMMDD-HHMMSS.txt` (UTC) into the data folder with the version,
-// the signal, a backtrace and the last log lines, then lets the signal end
+// the signal (and for a memory fault its address), a backtrace and the last log lines, then lets the signal end
 // the process as it would have. The handler only writes that file and
 // standard error; it never touches the preferences.
 #include <filesystem>
@@ -21,7 +21,8 @@ void RememberLogLine(std::string_view line) noexcept;
 // announced.
 std::filesystem::path TakeUnannouncedCrashReport(const std::filesystem::path& dataDir);
 
-// Raises `signal` from inside the game, for testing the handler.
+// Ends the game with `signal`, for testing the handler: SIGSEGV by writing
+// to an unmapped address, the others raised.
 [[noreturn]] void ForceCrash(int signal);
 
 // "segv", "abrt", "fpe", "bus" (or with a SIG prefix, any case): the

@@ -34,6 +34,7 @@ crash-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9][0-9].tx
 esac
 head -n 1 "$report" | grep -q "^trolley-rush [0-9].* crashed: $signal" || fail "no version and signal: $(head -n 1 "$report")"
 grep -q 'ForceCrash' "$report" || fail "the backtrace names no function of the game"
+[ "$signal" != SIGSEGV ] || grep -q '^Address: 0x10$' "$report" || fail "no fault address in the report"
 sed -n '/^Last log lines:/,$p' "$report" | grep -q '^Data folder: ' || fail "no log lines in the report"
 grep -q "report written to $report" "$work/stderr" || fail "the terminal was not told"
 [ "$(cksum <"$data/preferences.db")" = "$before" ] || fail "the preferences changed"
