@@ -219,8 +219,10 @@ int GameApp::Impl::Setup() {
   engine->scene().LoadSceneImmediate(0);
   // A reference the store builder left empty stops the start, named.
   if (!StoreSceneProblems().empty()) {
-    tr::Log::Error("trolley-rush: the store scene is incomplete: {} reference(s) missing, named above",
-                  StoreSceneProblems().size());
+    // The missing references were logged as ordinary lines, which a quiet
+    // terminal leaves out: point at the log.
+    tr::Log::Error("trolley-rush: the store scene is incomplete: {} reference(s) missing, named in {}",
+                   StoreSceneProblems().size(), (dataDir / kLogName).string());
     return 2;
   }
   return 0;
