@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/core/TerminalText.h"
 #include "game/game_flow/GameManager.h"
 #include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
@@ -46,7 +47,7 @@ std::string MatchRunner::RankingTable(int match, int matches) {
   for (const auto& ref : pc->players) {
     const PlayerView* p = ref.get();
     if (p == nullptr) continue;
-    out += fmt::format("{:<6} {:<16} {:>12}{}\n", CMath::GetIndexPostFix(place++), p->Name,
+    out += fmt::format("{:<6} {:<16} {:>12}{}\n", CMath::GetIndexPostFix(place++), tr::Printable(p->Name, 64),
                        "$" + CMath::FormatNumberWithK(p->purchasedAmount), p->self ? "  <- you" : "");
   }
   return out;

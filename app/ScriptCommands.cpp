@@ -1,6 +1,7 @@
 // The commands of the automation script language.
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/GameApp.h"
@@ -12,6 +13,10 @@ namespace app {
 namespace {
 
 using tr::Input;
+
+constexpr double kMaxFrames = 1e8;
+// A hundred years of seconds: the clock's whole range fits in less.
+constexpr double kMaxClockMove = 100.0 * 366 * 86400;
 
 ScriptStep Frames(int n) {
   ScriptStep s;
@@ -46,7 +51,9 @@ void DefineScriptCommands(ScriptRunner& runner, const ScriptHooks& hooks) {
         if (auto e = ScriptRunner::NeedNumbers(l, 1, true); !e.empty()) return e;
         double n = 0;
         ScriptRunner::ToNumber(l.args[0], n);
-        if (n != static_cast<double>(static_cast<long long>(n)) || n > 1e8) return std::string("'frames' takes a whole number");
+        // The range first: only a number inside it may be converted.
+        if (!(n <= kMaxFrames) || n != std::floor(n))
+          return fmt::format("'frames' takes a whole number from 0 to {}", kMaxFrames);
         return std::string();
       },
       [](const ScriptLine& l) {
@@ -134,16 +141,27 @@ void DefineScriptCommands(ScriptRunner& runner, const ScriptHooks& hooks) {
       [](const ScriptLine& l) {
         tr::DateTime t;
         tr::WallClock::Parse(l.args[0], t);
-        tr::WallClock::Set(t);
+        tr::WallClock::Set(t);  // Parse keeps to the clock's range
         return ScriptStep{};
       });
   runner.Define(
-      "advance-clock", [](const ScriptLine& l) { return ScriptRunner::NeedNumbers(l, 1, false); },
+      "advance-clock",
+      [](const ScriptLine& l) {
+        if (auto e = ScriptRunner::NeedNumbers(l, 1, false); !e.empty()) return e;
+        double s = 0;
+        ScriptRunner::ToNumber(l.args[0], s);
+        if (!(std::abs(s) <= kMaxClockMove))
+          return fmt::format("'advance-clock' moves the clock by at most {:.0f} seconds either way", kMaxClockMove);
+        return std::string();
+      },
       [](const ScriptLine& l) {
         double s = 0;
         ScriptRunner::ToNumber(l.args[0], s);
-        tr::WallClock::Advance(s);
-        return ScriptStep{};
+        ScriptStep step;
+        if (!tr::WallClock::Advance(s))
+          step.error = fmt::format("the wall clock would leave the years {} to {}", tr::WallClock::kMinYear,
+                                   tr::WallClock::kMaxYear);
+        return step;
       });
   runner.Define(
       "quit", [](const ScriptLine& l) { return ScriptRunner::NeedArgs(l, 0); },

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/TerminalText.h"
+
 namespace app {
 namespace {
 std::string Trim(const std::string& s) {
@@ -47,9 +49,23 @@ bool ScriptRunner::Load(std::istream& in, const std::string& name, std::string& 
   name_ = name;
   lines_.clear();
   next_ = 0;
+  // One byte past the limit tells a script at the limit from a longer one,
+  // also on a stream without end.
+  std::string all(kMaxScriptBytes + 1, '\0');
+  in.read(all.data(), static_cast<std::streamsize>(all.size()));
+  if (in.bad()) {
+    error = fmt::format("{}: a read failed", tr::Printable(name));
+    return false;
+  }
+  if (static_cast<std::size_t>(in.gcount()) > kMaxScriptBytes) {
+    error = fmt::format("{}: larger than {} MiB", tr::Printable(name), kMaxScriptBytes >> 20);
+    return false;
+  }
+  all.resize(static_cast<std::size_t>(in.gcount()));
+  std::istringstream text(all);
   std::string raw;
   int number = 0;
-  while (std::getline(in, raw)) {
+  while (std::getline(text, raw)) {
     ++number;
     std::string text = Trim(raw);
     if (text.empty() || text[0] == '#') continue;
@@ -62,12 +78,12 @@ bool ScriptRunner::Load(std::istream& in, const std::string& name, std::string& 
     for (std::string w; words >> w;) line.args.push_back(w);
     auto it = commands_.find(line.command);
     if (it == commands_.end()) {
-      error = fmt::format("{}:{}: unknown command '{}'", name, number, line.command);
+      error = fmt::format("{}:{}: unknown command '{}'", tr::Printable(name), number, tr::Printable(line.command, 80));
       return false;
     }
     if (it->second.check) {
       if (std::string e = it->second.check(line); !e.empty()) {
-        error = fmt::format("{}:{}: {}", name, number, e);
+        error = fmt::format("{}:{}: {}", tr::Printable(name), number, tr::Printable(e));
         return false;
       }
     }
@@ -87,7 +103,7 @@ ScriptRunner::Status ScriptRunner::Advance(double frameSeconds) {
     const ScriptLine& line = lines_[next_++];
     ScriptStep step = commands_.at(line.command).action(line);
     if (!step.error.empty()) {
-      error_ = fmt::format("{}:{}: {}", name_, line.number, step.error);
+      error_ = fmt::format("{}:{}: {}", tr::Printable(name_), line.number, tr::Printable(step.error));
       failed_ = true;
       return Status::Failed;
     }

@@ -35,7 +35,12 @@ class ScriptRunner {
 
   void Define(const std::string& name, Check check, Action action);
 
-  // Reads and checks every line; false with `error` ("script.txt:3: ...").
+  // A script longer than this is refused: a long session's script is a few
+  // KiB.
+  static constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+  // Reads and checks every line; false with `error` ("script.txt:3: ...",
+  // "script.txt: larger than 1 MiB", "script.txt: a read failed").
   bool Load(std::istream& in, const std::string& name, std::string& error);
 
   enum class Status { Running, Finished, Failed };

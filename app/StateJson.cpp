@@ -16,7 +16,9 @@ std::string StateLine() {
   // Game time in seconds, rounded to microseconds so lines stay readable.
   j["time"] = std::round(tr::Time::time * 1e6) / 1e6;
   StateSections::Game().WriteAll(j);
-  return j.dump();
+  // Control characters in texts come out escaped; bytes that are not UTF-8
+  // (no reader lets one in) would show as U+FFFD rather than stop the line.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace app

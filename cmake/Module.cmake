@@ -13,6 +13,13 @@ if(TR_SANITIZE)
   target_compile_options(tr_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tr_options INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzzing: every library gets libFuzzer's coverage hooks; only the fuzz
+# binaries link its main.
+if(TR_FUZZ)
+  target_compile_options(tr_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(tr_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # tr_module(NAME DIR [DEPS ...]): a static library of every .cpp in DIR.
 function(tr_module name dir)

@@ -34,14 +34,24 @@ DateTime WallClock::Now() {
 
 std::int64_t WallClock::NowSeconds() { return ToSeconds(Now()); }
 
-void WallClock::Set(const DateTime& t) {
+bool WallClock::InRange(const DateTime& t) { return t.year >= kMinYear && t.year <= kMaxYear; }
+
+bool WallClock::Set(const DateTime& t) {
+  if (!InRange(t)) return false;
   State().injected = true;
   State().seconds = static_cast<double>(ToSeconds(t));
+  return true;
 }
 
-void WallClock::Advance(double seconds) {
-  if (!State().injected) Set(SystemNow());
-  State().seconds += seconds;
+bool WallClock::Advance(double seconds) {
+  static const double first = static_cast<double>(ToSeconds({kMinYear, 1, 1, 0, 0, 0}));
+  static const double last = static_cast<double>(ToSeconds({kMaxYear, 12, 31, 23, 59, 59}));
+  const double from = State().injected ? State().seconds : static_cast<double>(ToSeconds(SystemNow()));
+  const double to = from + seconds;
+  if (!(to >= first && to <= last)) return false;
+  State().injected = true;
+  State().seconds = to;
+  return true;
 }
 
 void WallClock::UseSystem() { State().injected = false; }
@@ -80,7 +90,7 @@ bool WallClock::Parse(const std::string& text, DateTime& out) {
     return false;
   using namespace std::chrono;
   const year_month_day ymd{year{t.year}, month{static_cast<unsigned>(t.month)}, day{static_cast<unsigned>(t.day)}};
-  if (!ymd.ok() || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+  if (!ymd.ok() || !InRange(t) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
     return false;
   out = t;
   return true;

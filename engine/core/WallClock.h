@@ -18,11 +18,20 @@ class WallClock {
   // Now() as seconds since 1970-01-01T00:00:00 of the same (local) calendar.
   static std::int64_t NowSeconds();
 
+  // The range of an injected clock and of parsed stamps: years kMinYear to
+  // kMaxYear. Stamps outside it are refused, so no stored date can be pushed
+  // past what the calendar arithmetic and the game's stamps hold.
+  static constexpr int kMinYear = 1970;
+  static constexpr int kMaxYear = 2199;
+  static bool InRange(const DateTime& t);
+
   // From now on Now() returns `t` until moved; the clock stands still.
-  static void Set(const DateTime& t);
+  // False (and the clock unchanged) when `t` is outside the range.
+  static bool Set(const DateTime& t);
   // Moves an injected clock by `seconds` (may be negative). Injects the
-  // current system time first if no clock was injected.
-  static void Advance(double seconds);
+  // current system time first if no clock was injected. False (and the
+  // clock unchanged) when the move would leave the range.
+  static bool Advance(double seconds);
   // Back to the system clock.
   static void UseSystem();
   static bool IsInjected();
@@ -30,7 +39,8 @@ class WallClock {
   // Calendar conversions, also used by game code to compare stamps.
   static std::int64_t ToSeconds(const DateTime& t);
   static DateTime FromSeconds(std::int64_t seconds);
-  // Parses "YYYY-MM-DDTHH:MM:SS"; false on any malformed or impossible value.
+  // Parses "YYYY-MM-DDTHH:MM:SS"; false on any malformed or impossible value
+  // and on a year outside kMinYear..kMaxYear.
   static bool Parse(const std::string& text, DateTime& out);
   static std::string Format(const DateTime& t);
 };

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/WebAddress.h"
 
 namespace tr {
 namespace {
@@ -28,56 +29,9 @@ std::string Lower(std::string_view s) {
 
 const char* MethodName(HttpMethod m) { return m == HttpMethod::Get ? "GET" : "POST"; }
 
-struct Target {
-  bool https = false;
-  std::string host;  // without IPv6 brackets
-  int port = 0;
-  std::string path;  // path and query, starting with '/'
-};
+using Target = WebAddress;
 
-// Splits an absolute http(s) URL. Returns the reason it is unusable, or an
-// empty string.
-std::string ParseUrl(const std::string& url, Target& out) {
-  if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; }))
-    return "bad URL: it contains spaces or control characters";
-  const std::size_t sep = url.find("://");
-  if (sep == std::string::npos || sep == 0) return "bad URL: it has no scheme (expected http:// or https://)";
-  const std::string scheme = Lower(std::string_view(url).substr(0, sep));
-  if (scheme != "http" && scheme != "https")
-    return fmt::format("unsupported scheme \"{}\": only http and https are allowed", scheme);
-  out.https = scheme == "https";
-
-  const std::size_t start = sep + 3;
-  const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
-  const std::string_view authority = std::string_view(url).substr(start, end - start);
-  if (authority.find('@') != std::string_view::npos) return "bad URL: credentials in the address are not supported";
-  std::string_view host = authority, port;
-  if (!authority.empty() && authority.front() == '[') {
-    const std::size_t close = authority.find(']');
-    if (close == std::string_view::npos) return "bad URL: unclosed '[' in the host";
-    host = authority.substr(1, close - 1);
-    const std::string_view rest = authority.substr(close + 1);
-    if (!rest.empty() && rest.front() != ':') return "bad URL: unexpected text after the host";
-    if (!rest.empty()) port = rest.substr(1);
-  } else if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
-    host = authority.substr(0, colon);
-    port = authority.substr(colon + 1);
-  }
-  if (host.empty()) return "bad URL: it has no host";
-  out.host = std::string(host);
-  out.port = out.https ? 443 : 80;
-  if (!port.empty()) {
-    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return "bad URL: the port is not a number";
-    out.port = std::stoi(std::string(port));
-    if (out.port < 1 || out.port > 65535) return "bad URL: the port is out of range";
-  }
-
-  std::string_view path = std::string_view(url).substr(end);
-  path = path.substr(0, path.find('#'));
-  out.path = (path.empty() || path.front() != '/') ? "/" + std::string(path) : std::string(path);
-  return {};
-}
+std::string ParseUrl(const std::string& url, Target& out) { return ParseWebAddress(url, out); }
 
 bool IsJson(const std::string& contentType) {
   const std::string t = Lower(contentType);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/TerminalText.h"
 #include "engine/core/WallClock.h"
 
 namespace tr {
@@ -34,8 +35,10 @@ struct Store {
   sqlite3_stmt* clear = nullptr;
   std::filesystem::path file;
   std::map<std::string, Value, std::less<>> values;  // what the file holds
-  std::set<std::string, std::less<>> typeWarned;     // keys already reported as mistyped
+  std::set<std::string, std::less<>> typeWarned;     // mistyped keys that could not be set aside
   bool closedWarned = false;
+  std::string openProblem = "no store has been opened";  // why no store is open
+  std::string writeProblem;                              // why the last write failed; "" once one succeeds
 
   ~Store() { Shut(); }
 
@@ -224,6 +227,7 @@ bool Commit(sqlite3_stmt* st, std::string_view action, const std::string_view* k
   Store& s = S();
   const int rc = sqlite3_step(st);
   const bool ok = rc == SQLITE_DONE;
+  s.writeProblem = ok ? std::string() : fmt::format("{} (SQLite error {})", sqlite3_errmsg(s.db), rc);
   if (!ok)
     Log::Line("Preferences: could not {} {} in {}: {} (SQLite error {}); the stored values stay as they were", action,
               key != nullptr ? fmt::format("\"{}\"", *key) : std::string("every key"), s.file.string(),
@@ -239,18 +243,65 @@ const Value* Find(std::string_view key) {
   return it == values.end() ? nullptr : &it->second;
 }
 
-void WarnType(std::string_view key, std::string_view found, std::string_view wanted) {
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Moves the row of `key` into the table `set_aside` (key, value, its SQLite
+// type, the local time), in one transaction, so the value stays in the file
+// as it was and the next write of the key cannot overwrite it.
+int MoveAside(Store& s, std::string_view key) {
+  int rc = Exec(s.db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return rc;
+  rc = Exec(s.db, "CREATE TABLE IF NOT EXISTS set_aside (key TEXT NOT NULL, value, type TEXT NOT NULL, at TEXT NOT NULL)");
+  const std::string at = WallClock::Format(WallClock::Now());
+  const char* sql[] = {"INSERT INTO set_aside (key, value, type, at) SELECT key, value, typeof(value), ?2 FROM preferences WHERE key = ?1",
+                       "DELETE FROM preferences WHERE key = ?1"};
+  for (const char* statement : sql) {
+    if (rc != SQLITE_OK) break;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(s.db, statement, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      BindText(st, 1, key);
+      if (sqlite3_bind_parameter_count(st) == 2) BindText(st, 2, at);
+      rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(s.db);
+    }
+    sqlite3_finalize(st);
+  }
+  if (rc == SQLITE_OK) rc = Exec(s.db, "COMMIT");
+  if (rc != SQLITE_OK) Exec(s.db, "ROLLBACK");
+  return rc;
+}
+
+// A stored value of the wrong type (a file edited by hand): it is set aside,
+// kept, and the reader gets the default. When even that fails, it stays
+// where it is and writes of the key are refused until it is set aside.
+void SetAsideMistyped(std::string_view key, std::string_view found, std::string_view wanted) {
   Store& s = S();
+  const int rc = MoveAside(s, key);
+  if (rc == SQLITE_OK) {
+    s.values.erase(s.values.find(key));
+    if (const auto w = s.typeWarned.find(key); w != s.typeWarned.end()) s.typeWarned.erase(w);
+    Log::Line("Preferences: \"{}\" in {} held {}, not {}; kept it in the table set_aside and using the default",
+              Printable(key), Printable(s.file.string()), found, wanted);
+    return;
+  }
   if (s.typeWarned.contains(key)) return;
   s.typeWarned.emplace(key);
-  Log::Line("Preferences: \"{}\" in {} holds {}, not {}; using the default and leaving the stored value as it is", key,
-            s.file.string(), found, wanted);
+  Log::Line("Preferences: \"{}\" in {} holds {}, not {}, and could not be set aside ({}, SQLite error {}); using the "
+            "default, leaving the stored value as it is and refusing writes of the key",
+            Printable(key), Printable(s.file.string()), found, wanted, sqlite3_errmsg(s.db), rc);
 }
 
 template <class T>
 bool Put(std::string_view key, T value) {
   if (!Ready()) return false;
   Store& s = S();
+  if (s.typeWarned.contains(key)) {
+    if (MoveAside(s, key) != SQLITE_OK) {
+      Log::Line("Preferences: not storing \"{}\": its mistyped value could not be set aside", Printable(key));
+      return false;
+    }
+    s.typeWarned.erase(s.typeWarned.find(key));
+  }
   BindText(s.put, 1, key);
   if constexpr (std::is_same_v<T, std::int64_t>)
     sqlite3_bind_int64(s.put, 2, value);
@@ -268,7 +319,6 @@ bool Put(std::string_view key, T value) {
     s.values.emplace(std::string(key), std::move(v));
   else
     it->second = std::move(v);
-  if (const auto w = s.typeWarned.find(key); w != s.typeWarned.end()) s.typeWarned.erase(w);
   return true;
 }
 
@@ -280,6 +330,8 @@ bool Preferences::Open(const std::filesystem::path& dataDir) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
   if (ec || !std::filesystem::is_directory(dataDir, ec)) {
+    s.openProblem = fmt::format("the data folder {} cannot be made ({})", Printable(dataDir.string(), 200),
+                                ec ? ec.message() : "not a directory");
     Log::Line("Preferences: could not create the data directory {} ({}); nothing will be kept", dataDir.string(),
               ec ? ec.message() : "not a directory");
     return false;
@@ -289,7 +341,10 @@ bool Preferences::Open(const std::filesystem::path& dataDir) {
   if (a.outcome == Outcome::Unreadable) {
     s.Shut();
     const std::filesystem::path aside = SetAside(file);
-    if (aside.empty()) return false;
+    if (aside.empty()) {
+      s.openProblem = fmt::format("{} is unreadable and cannot be moved aside", Printable(file.string(), 200));
+      return false;
+    }
     Log::Line(
         "Preferences: {} could not be read as a preferences database ({}); moved it to {} and started a fresh "
         "store",
@@ -299,10 +354,13 @@ bool Preferences::Open(const std::filesystem::path& dataDir) {
   if (a.outcome != Outcome::Ok) {
     s.Shut();
     Log::Line("Preferences: could not open {}: {}; nothing will be kept", file.string(), a.reason);
+    s.openProblem = fmt::format("{}: {}", Printable(file.string(), 200), a.reason);
     return false;
   }
   s.file = file;
   s.closedWarned = false;
+  s.openProblem.clear();
+  s.writeProblem.clear();
   return true;
 }
 
@@ -311,6 +369,13 @@ void Preferences::Close() {
   s.Shut();
   s.file.clear();
   s.closedWarned = false;
+  s.openProblem = "the store was closed";
+  s.writeProblem.clear();
+}
+
+std::string Preferences::problem() {
+  const Store& s = S();
+  return s.db == nullptr ? s.openProblem : s.writeProblem;
 }
 
 bool Preferences::IsOpen() noexcept { return S().db != nullptr; }
@@ -323,11 +388,11 @@ int Preferences::GetInt(std::string_view key, int defaultValue) {
   if (v == nullptr) return defaultValue;
   if (const auto* i = std::get_if<std::int64_t>(v)) {
     if (*i >= INT_MIN && *i <= INT_MAX) return static_cast<int>(*i);
-    WarnType(key, fmt::format("the integer {}", *i), "a number in the int range");
+    SetAsideMistyped(key, fmt::format("the integer {}", *i), "a number in the int range");
   } else if (std::holds_alternative<std::string>(*v)) {
-    WarnType(key, "text", "a number");
+    SetAsideMistyped(key, "text", "a number");
   } else {
-    WarnType(key, "a " + std::get<OtherValue>(*v).typeName + " value", "a number");
+    SetAsideMistyped(key, "a " + std::get<OtherValue>(*v).typeName + " value", "a number");
   }
   return defaultValue;
 }
@@ -338,13 +403,39 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
   if (v == nullptr) return std::string(defaultValue);
   if (const auto* text = std::get_if<std::string>(v)) return *text;
   if (const auto* i = std::get_if<std::int64_t>(v)) return std::to_string(*i);
-  WarnType(key, "a " + std::get<OtherValue>(*v).typeName + " value", "text");
+  SetAsideMistyped(key, "a " + std::get<OtherValue>(*v).typeName + " value", "text");
   return std::string(defaultValue);
 }
 
 bool Preferences::SetInt(std::string_view key, int value) { return Put<std::int64_t>(key, value); }
 
 bool Preferences::SetString(std::string_view key, std::string_view text) { return Put(key, text); }
+
+bool Preferences::SetInts(std::initializer_list<IntWrite> writes) {
+  if (!Ready()) return false;
+  Store& s = S();
+  const auto fail = [&](std::string_view key, const char* step) {
+    Log::Line("Preferences: could not {} \"{}\" in {}: {} (SQLite error {}); none of the {} values was stored", step, key,
+              s.file.string(), sqlite3_errmsg(s.db), sqlite3_extended_errcode(s.db), writes.size());
+    sqlite3_reset(s.put);
+    sqlite3_clear_bindings(s.put);
+    if (!sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  };
+  const std::string_view first = writes.size() == 0 ? std::string_view() : writes.begin()->key;
+  if (sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(first, "begin storing");
+  for (const IntWrite& w : writes) {
+    BindText(s.put, 1, w.key);
+    sqlite3_bind_int64(s.put, 2, w.value);
+    if (sqlite3_step(s.put) != SQLITE_DONE) return fail(w.key, "store");
+    sqlite3_reset(s.put);
+    sqlite3_clear_bindings(s.put);
+  }
+  if (sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(first, "commit");
+  // Memory follows only a committed file.
+  for (const IntWrite& w : writes) s.values.insert_or_assign(std::string(w.key), Value(std::int64_t{w.value}));
+  return true;
+}
 
 bool Preferences::HasKey(std::string_view key) { return Ready() && Find(key) != nullptr; }
 

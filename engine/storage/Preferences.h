@@ -9,10 +9,12 @@
 // memory never holds a value the file does not.
 //
 // Values keep their type: an int is stored as an integer, a text as text.
-// Reading a missing key gives the default. Reading a text (or any other
-// non-integer) value as an int logs one line naming the key and gives the
-// default, leaving the stored value as it is; reading an int as text gives
-// its decimal text.
+// Reading a missing key gives the default; reading an int as text gives its
+// decimal text. A value of the wrong type for its reader (text, a real, a
+// blob or an integer beyond the int range read as an int; a real, a blob or
+// NULL read as text) is set aside: moved, with its SQLite type and the time,
+// into the table `set_aside` of the same file, with one log line; the
+// reader gets the default and a later write cannot overwrite it.
 //
 // A file that is not a readable preferences database is renamed aside to
 // `preferences.db.unreadable-YYYYMMDD-HHMMSS` (local wall-clock time) and a
@@ -22,6 +24,7 @@
 // empty one: reads give the defaults and writes are dropped, with one log
 // line. Main thread only.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +40,9 @@ class Preferences {
   [[nodiscard]] static bool IsOpen() noexcept;
   // The open database file; empty when closed.
   [[nodiscard]] static std::filesystem::path path();
+  // Why the player's progress is not being kept, in one line: the store
+  // could not be opened, or the last write failed. Empty while it works.
+  [[nodiscard]] static std::string problem();
 
   [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0);
   [[nodiscard]] static std::string GetString(std::string_view key, std::string_view defaultValue = "");
@@ -44,6 +50,17 @@ class Preferences {
   // write failed, in which case the previous value stays in place.
   static bool SetInt(std::string_view key, int value);
   static bool SetString(std::string_view key, std::string_view text);
+
+  // One key's new integer, for SetInts.
+  struct IntWrite {
+    std::string_view key;
+    int value = 0;
+  };
+  // Stores every value of `writes` in one transaction: after a crash at any
+  // moment the file holds all of them or none. True when all are durably
+  // stored; false (after a log line) when any write or the commit failed,
+  // in which case the file and the values read back are those of before.
+  static bool SetInts(std::initializer_list<IntWrite> writes);
 
   [[nodiscard]] static bool HasKey(std::string_view key);
   // True when the key is absent afterwards.

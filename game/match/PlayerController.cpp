@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/TerminalText.h"
 #include "engine/core/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/Preferences.h"
@@ -39,38 +40,15 @@ void PlaceAtOrigin(tr::Transform& t) {
   t.SetLocalScale(Vect::one);
 }
 
-// Counts the code points of well-formed UTF-8, or returns -1.
+// Counts the code points of well-formed UTF-8, or returns -1; also -1 for a
+// control character (C0, DEL, C1) or a bidirectional override, which would
+// move the cursor or turn the text around where the name is printed.
 int CodePoints(const std::string& text) {
   int count = 0;
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++count) {
-    const unsigned char c = s[i];
-    std::size_t len = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      len = 1;
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return -1;
-    }
-    if (i + len > n) return -1;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return -1;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    static constexpr char32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-    i += len;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    const tr::CodePoint cp = tr::DecodeUtf8(text, i);
+    if (cp.length == 0 || tr::IsControlOrBidi(cp.value)) return -1;
+    i += cp.length;
   }
   return count;
 }

@@ -93,14 +93,15 @@ class PlayerController : public tr::Component {
   // Amounts changed or shoppers joined: the ranking is out of date.
   tr::Event<> onRankingChanged;
 
-  // Stores the player's name. Refused, with a log line, unless it is valid
-  // UTF-8 of at most MAX_NAME_LENGTH code points. True when stored.
+  // Stores the player's name. Refused, with a log line, unless it is a
+  // valid name (IsValidName). True when stored.
   static bool SetName(const std::string& name);
   // The stored name, or "Player" when none is stored (or the stored text is
   // not a valid name).
   [[nodiscard]] static std::string GetSelfPlayerName();
   // Valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF) of
-  // at most MAX_NAME_LENGTH code points.
+  // at most MAX_NAME_LENGTH code points, none of them a C0 or C1 control,
+  // DEL or a bidirectional override. Typed and stored names alike.
   [[nodiscard]] static bool IsValidName(const std::string& name);
   // Draws a computer shopper's name uniformly from aiPlayerName and removes
   // it. Never fails: an empty pool is refilled with the 22 names numbered

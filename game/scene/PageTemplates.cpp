@@ -337,6 +337,9 @@ void BuildMenu(GameObject& root) {
 
   GameObject& home = S::Fill("Home", content.transform());
   menu.inputField = &NameField(home.transform());
+  menu.storageNotice = &S::OutlinedLabel("StorageNotice", content.transform(),
+                                        {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 70.0f}, {1040.0f, 56.0f}}, "",
+                                        S::CAPTION_SIZE * 0.8f, S::INK);
   // The main buttons and the settings panel slide along a rail drawn at
   // twice their scale, so +-600 of their own units is well off the screen;
   // the viewport clips them to the middle column on wide windows.

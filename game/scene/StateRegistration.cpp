@@ -7,6 +7,7 @@
 #include "game/match/MatchState.h"
 #include "game/screens/ScreensState.h"
 #include "game/services/ServicesState.h"
+#include "game/services/StorageState.h"
 #include "game/state/FlagsState.h"
 #include "game/state/StateSections.h"
 
@@ -26,4 +27,5 @@ void RegisterStateSections() {
   s.Add("analytics", WriteAnalyticsState);
   s.Add("ads", WriteAdsState);
   s.Add("revive", WriteReviveState);
+  s.Add("storage", WriteStorageState);
 }

@@ -2,6 +2,7 @@
 // The store's layout and tuning values, read from assets/store.json. The
 // scene builder turns it into objects; nothing else reads the file.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -83,5 +84,8 @@ struct StoreLayout {
 // Reads and checks the layout. On failure returns false and sets `error` to
 // one line naming the file and the field ("assets/store.json: field
 // 'tuning.seconds' must be a number").
+// The layout file is refused past this size: the shipped one is a few KiB.
+inline constexpr std::size_t kMaxStoreFileBytes = 1 << 20;
+
 bool LoadStoreLayout(const std::string& path, StoreLayout& out, std::string& error);
 bool ParseStoreLayout(const std::string& text, const std::string& fileName, StoreLayout& out, std::string& error);

@@ -6,7 +6,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TerminalText.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/InputField.h"
 #include "game/economy/StoreManager.h"
 #include "game/state/GlobalData.h"
@@ -45,6 +47,17 @@ void UIMenu::Start() {
     const std::string name = tr::Preferences::GetString(PlayerController::PLAYER_NAME);
     if (PlayerController::IsValidName(name)) inputField->SetText(name);
   }
+  if (storageNotice) {
+    const std::string notice = StorageNoticeText(tr::Preferences::problem());
+    storageNotice->text = notice;
+    storageNotice->gameObject().SetActive(!notice.empty());
+  }
+}
+
+std::string UIMenu::StorageNoticeText(const std::string& problem) {
+  constexpr std::size_t kReasonBytes = 64;
+  if (problem.empty()) return "";
+  return "Progress can't be saved: " + tr::Printable(problem, kReasonBytes);
 }
 
 void UIMenu::OnUIDisabling(std::function<void(bool)> finished) {

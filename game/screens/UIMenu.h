@@ -9,6 +9,7 @@
 // slide between them cannot be interrupted: presses of the toggle and the
 // instant switches are dropped while one runs.
 #include <functional>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 namespace tr {
 class Animator;
 class InputField;
+class Text;
 }  // namespace tr
 
 class UIMenu : public tr::Component {
@@ -31,6 +33,9 @@ class UIMenu : public tr::Component {
   tr::Ref<tr::GameObject> settingsButton;      // the button that opens the settings panel
   tr::Ref<tr::GameObject> settingsMoreButton;  // the settings panel
   tr::Ref<tr::InputField> inputField;          // the player's name
+  // One line at the bottom, shown only while the profile store cannot keep
+  // the player's progress: "Progress can't be saved: <reason>".
+  tr::Ref<tr::Text> storageNotice;
 
   // Seconds of each leg of the settings slide.
   static constexpr float SLIDE_SECONDS = 0.3f;
@@ -58,6 +63,9 @@ class UIMenu : public tr::Component {
   void Back();
 
   [[nodiscard]] bool isSliding() const noexcept { return isTogglingSettingsButton; }
+  // The notice for a store problem (see tr::Preferences::problem), cut to
+  // what one line on the menu holds; "" when there is none.
+  [[nodiscard]] static std::string StorageNoticeText(const std::string& problem);
 
  protected:
   void Awake() override;

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TerminalText.h"
+#include "engine/core/WebAddress.h"
+#include "game/utilities/JsonFile.h"
 #include "game/utilities/TextFile.h"
 
 
@@ -12,7 +15,20 @@ GameSettings& Stored() {
   return s;
 }
 
-bool IsWebAddress(const std::string& s) { return s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0; }
+// Longest identifier accepted; the shipped ones are under 30 characters.
+constexpr std::size_t kMaxIdLength = 256;
+constexpr std::size_t kMaxSettingsFileBytes = 64 << 10;
+
+// Why an identifier is unusable, or "".
+std::string IdProblem(const std::string& id) {
+  if (id.size() > kMaxIdLength) return fmt::format("must be at most {} characters", kMaxIdLength);
+  for (std::size_t i = 0; i < id.size();) {
+    const tr::CodePoint cp = tr::DecodeUtf8(id, i);
+    if (cp.length == 0 || tr::IsControlOrBidi(cp.value)) return "must not hold control characters";
+    i += cp.length;
+  }
+  return "";
+}
 }  // namespace
 
 const GameSettings& GameSettings::Current() { return Stored(); }
@@ -21,12 +37,7 @@ void GameSettings::Set(GameSettings settings) { Stored() = std::move(settings); 
 bool GameSettings::Parse(const std::string& text, const std::string& fileName, GameSettings& out,
                          std::string& error) {
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = fmt::format("{}: not valid JSON (byte {})", fileName, e.byte);
-    return false;
-  }
+  if (!ParseJsonFile(text, fileName, j, error)) return false;
   if (!j.is_object()) {
     error = fmt::format("{}: the settings must be a JSON object", fileName);
     return false;
@@ -54,8 +65,14 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
       return false;
     }
     *f.value = it->get<std::string>();
-    if (f.web && !IsWebAddress(*f.value)) {
-      error = fmt::format("{}: field '{}' must be an http:// or https:// address", fileName, f.key);
+    tr::WebAddress address;
+    if (const std::string why = f.web ? tr::ParseWebAddress(*f.value, address) : ""; !why.empty()) {
+      error = fmt::format("{}: field '{}' must be an http:// or https:// address ({})", tr::Printable(fileName), f.key,
+                          why);
+      return false;
+    }
+    if (const std::string why = f.web ? "" : IdProblem(*f.value); !why.empty()) {
+      error = fmt::format("{}: field '{}' {}", tr::Printable(fileName), f.key, why);
       return false;
     }
   }
@@ -83,7 +100,7 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
 
 bool GameSettings::Load(const std::string& path, std::string& error) {
   std::string text;
-  if (!ReadTextFile(path, text, error)) return false;
+  if (!ReadTextFile(path, text, error, kMaxSettingsFileBytes)) return false;
   GameSettings s;
   if (!Parse(text, path, s, error)) return false;
   Set(std::move(s));

@@ -38,7 +38,7 @@ ordered_json ParsedStateLine() { return ordered_json::parse(app::StateLine()); }
 
 const Keys kLineKeys = {"frame", "time",  "flags",   "page",   "pageBusy",  "loading", "clock", "availableItems",
                         "takenItems", "score", "best", "coins", "players", "dialog", "incentive", "sound", "analytics",
-                        "ads", "revive"};
+                        "services", "ads", "revive", "storage"};
 
 TEST(StateSectionsTest, WritesInAddOrderAndANameAddedAgainKeepsItsPlace) {
   StateSections sections;
@@ -61,7 +61,8 @@ TEST(StateLineTest, WithoutAStoreEveryObjectIsNullAndTheItemCountsAreLeftOut) {
   RegisterStateSections();
   const ordered_json line = ParsedStateLine();
   EXPECT_EQ(KeysOf(line), (Keys{"frame", "time", "flags", "page", "pageBusy", "loading", "clock", "score", "best",
-                                "coins", "players", "dialog", "incentive", "sound", "analytics", "ads", "revive"}));
+                                "coins", "players", "dialog", "incentive", "sound", "analytics", "ads", "revive",
+                                "storage"}));
   EXPECT_EQ(line["page"], "");
   EXPECT_EQ(line["pageBusy"], false);
   EXPECT_EQ(line["loading"], false);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/WallClock.h"
 #include "tests/support/TestWorld.h"
 
 namespace tr {
@@ -241,36 +242,67 @@ TEST_F(PreferencesTest, UnreadableFilesAreSetAsideWithTheirBytes) {
   EXPECT_TRUE(fs::exists(aside));
 }
 
-TEST_F(PreferencesTest, TamperedTypesGiveTheDefaultAndStayStored) {
+// A value of the wrong type (a file edited by hand) is moved into the table
+// set_aside with its SQLite type and the time, never overwritten by the
+// next write; the reader gets the default.
+TEST_F(PreferencesTest, TamperedTypesAreSetAsideAndKept) {
   Preferences::SetInt("coins", 1);
   Preferences::Close();
   {
     RawDb raw(file);
-    raw.Exec("UPDATE preferences SET value = 'lots' WHERE key = 'coins'");
-    raw.Exec("INSERT INTO preferences VALUES ('speed', 1.5), ('big', 1099511627776), ('blob', x'00ff')");
+    raw.Exec("UPDATE preferences SET value = '500' WHERE key = 'coins'");
+    raw.Exec("INSERT INTO preferences VALUES ('speed', 1.5), ('big', 1099511627776), ('blob', x'00ff'), ('none', NULL)");
   }
   ASSERT_TRUE(Preferences::Open(dir));
+  WallClock::Set({2026, 12, 24, 18, 30, 0});
   world.ClearLog();
 
+  EXPECT_EQ(Preferences::GetString("big"), "1099511627776");  // an integer reads as text
   EXPECT_EQ(Preferences::GetInt("coins", 7), 7);
   EXPECT_EQ(Preferences::GetInt("coins", 7), 7);
-  EXPECT_EQ(LinesContaining("\"coins\""), 1);  // one line, not one per read
-  EXPECT_EQ(LinesContaining(file.string()), 1);
-  EXPECT_EQ(Preferences::GetString("coins"), "lots");
-  EXPECT_TRUE(Preferences::HasKey("coins"));
   EXPECT_EQ(Preferences::GetInt("big", -1), -1);  // beyond the int range
-  EXPECT_EQ(Preferences::GetString("big"), "1099511627776");
   EXPECT_EQ(Preferences::GetInt("speed", 3), 3);
-  EXPECT_EQ(Preferences::GetString("speed", "none"), "none");
   EXPECT_EQ(Preferences::GetString("blob", "none"), "none");
-  EXPECT_EQ(LinesContaining("\"big\""), 1);
-  EXPECT_EQ(LinesContaining("\"speed\""), 1);
-  EXPECT_EQ(LinesContaining("\"blob\""), 1);
+  EXPECT_EQ(Preferences::GetString("none", "d"), "d");
+  for (const char* key : {"coins", "big", "speed", "blob", "none"}) {
+    EXPECT_FALSE(Preferences::HasKey(key)) << key;
+    EXPECT_EQ(LinesContaining(std::string("\"") + key + "\""), 1) << key;
+  }
+  EXPECT_EQ(LinesContaining("kept it in the table set_aside"), 5);
+  EXPECT_TRUE(Preferences::SetInt("coins", 1));  // the next coin
+  Reopen();
+  EXPECT_EQ(Preferences::GetInt("coins"), 1);
   Preferences::Close();
 
   RawDb raw(file);
-  EXPECT_EQ(raw.Text("SELECT value FROM preferences WHERE key = 'coins'"), "lots");
-  EXPECT_EQ(raw.Text("SELECT typeof(value) FROM preferences WHERE key = 'speed'"), "real");
+  EXPECT_EQ(raw.Text("SELECT value || ' ' || type || ' ' || at FROM set_aside WHERE key = 'coins'"),
+            "500 text 2026-12-24T18:30:00");
+  EXPECT_EQ(raw.Text("SELECT type FROM set_aside WHERE key = 'speed'"), "real");
+  EXPECT_EQ(raw.Text("SELECT value FROM set_aside WHERE key = 'big'"), "1099511627776");
+  EXPECT_EQ(raw.Text("SELECT hex(value) FROM set_aside WHERE key = 'blob'"), "00FF");
+  EXPECT_EQ(raw.Text("SELECT type FROM set_aside WHERE key = 'none'"), "null");
+  EXPECT_EQ(raw.Text("SELECT count(*) FROM set_aside"), "5");
+}
+
+// While the value cannot be set aside (the file is locked) it stays where it
+// is and the key's writes are refused, so it is never overwritten either.
+TEST_F(PreferencesTest, AMistypedValueThatCannotBeSetAsideIsNotOverwritten) {
+  Preferences::Close();
+  {
+    RawDb raw(file);
+    raw.Exec("INSERT INTO preferences VALUES ('coins', 'lots')");
+  }
+  ASSERT_TRUE(Preferences::Open(dir));
+  RawDb locker(file);
+  locker.Exec("BEGIN IMMEDIATE");
+  EXPECT_EQ(Preferences::GetInt("coins", 7), 7);
+  EXPECT_FALSE(Preferences::SetInt("coins", 1));
+  EXPECT_EQ(LinesContaining("refusing writes of the key"), 1);
+  EXPECT_EQ(LinesContaining("not storing \"coins\""), 1);
+  locker.Exec("COMMIT");
+  EXPECT_TRUE(Preferences::SetInt("coins", 1));  // set aside first, then stored
+  EXPECT_EQ(locker.Text("SELECT value FROM set_aside WHERE key = 'coins'"), "lots");
+  EXPECT_EQ(locker.Text("SELECT value FROM preferences WHERE key = 'coins'"), "1");
 }
 
 // Another connection holding the write lock makes every write fail at once,
@@ -292,9 +324,11 @@ TEST_F(PreferencesTest, FailedWritesLeaveMemoryAsTheDiskIs) {
   EXPECT_EQ(LinesContaining("could not store \"coins\""), 1);
   EXPECT_EQ(LinesContaining("could not delete every key"), 1);
   EXPECT_EQ(world.log().size(), 4u);
+  EXPECT_NE(Preferences::problem().find("SQLite error"), std::string::npos) << Preferences::problem();
 
   locker.Exec("COMMIT");
   EXPECT_TRUE(Preferences::SetInt("coins", 3));
+  EXPECT_EQ(Preferences::problem(), "");
   Reopen();
   EXPECT_EQ(Preferences::GetInt("coins"), 3);
   EXPECT_FALSE(Preferences::HasKey("new"));
@@ -319,11 +353,14 @@ TEST_F(PreferencesTest, WithoutAnOpenStoreItIsEmptyAndSaysSoOnce) {
   EXPECT_FALSE(Preferences::Open(blocked));
   EXPECT_FALSE(Preferences::IsOpen());
   EXPECT_EQ(LinesContaining(blocked.string()), 1);
+  EXPECT_NE(Preferences::problem().find("the data folder " + blocked.string() + " cannot be made"), std::string::npos)
+      << Preferences::problem();
   EXPECT_FALSE(Preferences::SetInt("coins", 5));
   EXPECT_EQ(Preferences::GetInt("coins"), 0);
 
   ASSERT_TRUE(Preferences::Open(dir));
   EXPECT_EQ(Preferences::GetInt("coins"), 4);  // the failed writes never reached it
+  EXPECT_EQ(Preferences::problem(), "");
 }
 
 }  // namespace
