@@ -110,8 +110,9 @@ IncentivePopUp& AdTemplates::BuildIncentivePopUp() {
   tr::Text& offer = S::Label("Offer", coins.transform(), L::Top(240.0f, {760.0f, 150.0f}),
                              "WATCH A SHORT VIDEO\nAND GET 50 COINS", S::LABEL_SIZE, Colors::RGBA(42, 50, 92, 190));
   offer.horizontalOverflow = tr::HorizontalWrapMode::Wrap;
-  S::Label("NoVideo", coins.transform(), L::Centre({0.0f, -220.0f}, {760.0f, 80.0f}), "NO VIDEO RIGHT NOW",
-           S::BODY_SIZE, Colors::RGBA(42, 50, 92, 120));
+  // Under the watch button, so it shows only while the button is hidden.
+  S::Label("NoVideo", coins.transform(), L::Centre({0.0f, -220.0f}, {500.0f, 80.0f}), "NO VIDEO RIGHT NOW",
+           S::CAPTION_SIZE, Colors::RGBA(42, 50, 92, 120));
   const ScreenButton watch = S::PillButton("WatchAd", coins.transform(), L::Centre({0.0f, -220.0f}, {520.0f, 150.0f}),
                                            S::GREEN, S::GREEN_LIP, "WATCH", tr::SpriteShape::Play);
   watch.button->onClick.Add([] { UIButton::WatchAd(); });
@@ -138,7 +139,7 @@ UIRevive& AdTemplates::BuildRevivePanel(UIGameOver& page, tr::Transform& root) {
   S::Cover("Dim", panel.transform(), Colors::RGBA(10, 12, 30, 150)).raycastTarget = false;
   constexpr glm::vec2 kCard{820.0f, 900.0f};
   GameObject& card = S::Card("Card", panel.transform(), L::Centre({0.0f, 60.0f}, kCard), 64.0f, S::CARD, S::INK, 10.0f);
-  S::Label("Heading", card.transform(), L::Top(50.0f, {760.0f, 110.0f}), "SECOND CHANCE?", S::HEADING_SIZE, S::INK);
+  S::Label("Heading", card.transform(), L::Top(50.0f, {760.0f, 110.0f}), "SECOND CHANCE?", S::HEADING_SIZE * 0.8f, S::INK);
   S::Label("Text", card.transform(), L::Top(160.0f, {760.0f, 70.0f}), "WATCH A VIDEO AND PLAY ON", S::BODY_SIZE,
            Colors::RGBA(42, 50, 92, 170));
 
@@ -157,10 +158,10 @@ UIRevive& AdTemplates::BuildRevivePanel(UIGameOver& page, tr::Transform& root) {
 
   UIRevive& revive = panel.AddComponent<UIRevive>();
   const tr::Ref<UIRevive> self(revive);
-  const ScreenButton go = S::PillButton("Revive", card.transform(), L::Centre({0.0f, -260.0f}, {560.0f, 150.0f}),
+  const ScreenButton go = S::PillButton("Revive", card.transform(), L::Centre({0.0f, -220.0f}, {560.0f, 150.0f}),
                                         S::ORANGE, S::ORANGE_LIP, "REVIVE", tr::SpriteShape::Replay);
   OnClick(go, self, [](UIRevive& r) { r.Revive(); });
-  const ScreenButton skip = S::PillButton("Close", card.transform(), L::Centre({0.0f, -400.0f}, {380.0f, 100.0f}),
+  const ScreenButton skip = S::PillButton("Close", card.transform(), L::Centre({0.0f, -355.0f}, {380.0f, 100.0f}),
                                           S::BLUE, S::BLUE_LIP, "NO THANKS");
   OnClick(skip, self, [](UIRevive& r) { r.Close(); });
   skip.root->SetActive(false);

@@ -173,7 +173,7 @@ void HouseBreak::BuildClip() {
   tr::Transform& root = stage->transform();
   S::Cover("Backdrop", root, S::NIGHT);
   S::Disc("Spotlight", root, L::Centre({0.0f, 60.0f}, {1000.0f, 1000.0f}), Colors::RGBA(64, 156, 255, 40));
-  S::OutlinedLabel("Title", root, L::Top(250.0f, {1000.0f, 200.0f}), "TROLLEY RUSH", S::TITLE_SIZE * 0.8f,
+  S::OutlinedLabel("Title", root, L::Top(250.0f, {1000.0f, 200.0f}), "TROLLEY RUSH", S::TITLE_SIZE * 0.62f,
                    S::ORANGE_LIP)
       .color = S::GOLD;
   S::Label("Headline", root, L::Top(470.0f, {1000.0f, 100.0f}), HEADLINE, S::HEADING_SIZE * 0.8f, S::WHITE);
