@@ -13,10 +13,10 @@ if(TR_SANITIZE)
   target_compile_options(tr_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tr_options INTERFACE -fsanitize=address,undefined)
 endif()
-# Fuzzing: every library gets libFuzzer's coverage hooks; only the fuzz
-# binaries link its main.
+# Fuzzing: every library under the sanitizers; the readers the fuzz targets
+# drive also get libFuzzer's coverage hooks (fuzz/CMakeLists.txt).
 if(TR_FUZZ)
-  target_compile_options(tr_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+  target_compile_options(tr_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
   target_link_options(tr_options INTERFACE -fsanitize=address,undefined)
 endif()

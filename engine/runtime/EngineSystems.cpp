@@ -1,7 +1,5 @@
 #include "engine/runtime/EngineSystems.h"
 
-#include <ranges>
-
 #include "engine/animation/AnimationSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -36,7 +34,9 @@ EngineSystems::EngineSystems(Engine& engine, EngineSystemsConfig config) : engin
 
 EngineSystems::~EngineSystems() {
   engine_.scene().Clear();
-  for (EngineSystem* system : std::views::reverse(order_)) engine_.RemoveSystem(*system);
+  // Reverse iterators, not views::reverse: clang 14 cannot build that view
+  // over libstdc++ 12's ranges, and the fuzzing build uses clang.
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) engine_.RemoveSystem(**it);
 }
 
 void EngineSystems::Add(EngineSystem& system) {

@@ -99,9 +99,7 @@ void Navigation::Back() {
     IncentivePopUp::Instance->StartToClose([](bool) {}, false);
     return;
   }
-  if (UI::Instance && (UI::Instance->IsCurrentPage(UI::Instance->purchasePrefab) ||
-                       UI::Instance->IsCurrentPage(UI::Instance->leaderboardPrefab) ||
-                       UI::Instance->IsCurrentPage(UI::Instance->achievementsPrefab))) {
+  if (UI::Instance && UI::Instance->IsCurrentPage(UI::Instance->purchasePrefab)) {
     UI& ui = *UI::Instance;
     if (!ui.previousActivePage.name.empty() && ui.previousActivePage.name == ui.gameOverPrefab.name)
       ui.Show(ui.gameOverPrefab, true, true);

@@ -18,7 +18,6 @@
 #include "game/screens/UISound.h"
 #include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
-#include "game/services/SocialService.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -138,15 +137,9 @@ void UIButton::ToggleSound() {
 
 void UIButton::SetName(tr::InputField& inputField) { PlayerController::SetName(inputField.text()); }
 
-void UIButton::Leaderboard() {
-  PlayButtonSound();
-  SocialService::ShowLeaderBoard();
-}
+void UIButton::Leaderboard() { PlayButtonSound(); }
 
-void UIButton::Achievements() {
-  PlayButtonSound();
-  SocialService::ShowAchievement();
-}
+void UIButton::Achievements() { PlayButtonSound(); }
 
 void UIButton::Share() {
   Report(AnalyticsService::SHARE_BUTTON_CLICKED);

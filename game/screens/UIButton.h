@@ -8,7 +8,8 @@
 // fails on a scene without them.
 //
 // Actions whose services the game does not have yet do what they can:
-// Share reports its event and plays the sound; FreeGift gives its coins without the
+// Leaderboard and Achievements only play the button sound; Share reports
+// its event and plays the sound; FreeGift gives its coins without the
 // confirmation pop-up and without recording the offer clock.
 #include "engine/core/Component.h"
 
@@ -62,8 +63,6 @@ class UIButton : public tr::Component {
   // Stores the field's text as the player's name; a text that is not a
   // valid name is refused and left unstored.
   static void SetName(tr::InputField& inputField);
-  // Button sound, then the leaderboard or achievements page, signing in
-  // first when needed (a failed sign-in opens the network-failure dialog).
   static void Leaderboard();
   static void Achievements();
   // Reports "share_button_clicked", button sound.
