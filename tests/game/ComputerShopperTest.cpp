@@ -221,8 +221,10 @@ TEST_F(ComputerShopperTest, LowClockSendsAPartlyFilledTrolleyToTheCounter) {
   const Case cases[] = {{60.0f, 10, false}, {4.0f, 10, true}, {4.0f, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.seconds << " s, " << c.fill << " units");
-    Build({.products = {{6.0f, 0}}, .checkouts = {{0, -8.0f}}});
-    GameItem& product = ProductAt({6.0f, 0});
+    // The product is out of reach for the second watched: a pick would
+    // leave nothing to aim at, which sends a shopper to the counter anyway.
+    Build({.products = {{10.0f, 0}}, .checkouts = {{0, -8.0f}}});
+    GameItem& product = ProductAt({10.0f, 0});
     AIPlayerView& ai = Spawn();
     game().seconds = c.seconds;
     Fill(*ai.playerView, c.fill, 2.0);
