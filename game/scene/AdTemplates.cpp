@@ -72,6 +72,7 @@ void AdTemplates::BuildVideoService(GameObject& services) {
   house.canvas = canvas.GetComponent<tr::Canvas>();
   house.stage = &S::Fill("Stage", canvas.transform());
   house.clipSeconds = settings.videoClipSeconds;
+  house.BuildClip();
   AdService& ads = services.AddComponent<AdService>();
   ads.AndroidRewardedID = settings.rewardedVideoUnitId;
   ads.iOSRewardedID = settings.rewardedVideoUnitId;

@@ -70,7 +70,7 @@ float HouseBreak::secondsLeft() const noexcept { return std::max(0.0f, clipSecon
 
 void HouseBreak::Load(const std::shared_ptr<Clip>& clip) {
   clip->loaded = false;
-  if (figures_.empty()) BuildClip();
+  BuildClip();
   building_ = clip;
   buildLeft_ = LOAD_SECONDS;
 }
@@ -169,7 +169,7 @@ void HouseBreak::Animate(float elapsed) {
 }
 
 void HouseBreak::BuildClip() {
-  if (!stage) return;
+  if (!stage || !figures_.empty()) return;
   tr::Transform& root = stage->transform();
   S::Cover("Backdrop", root, S::NIGHT);
   S::Disc("Spotlight", root, L::Centre({0.0f, 60.0f}, {1000.0f, 1000.0f}), Colors::RGBA(64, 156, 255, 40));

@@ -70,6 +70,10 @@ class HouseBreak : public tr::Component {
   // The close button, the back key and pad B.
   void CloseVideo();
 
+  // Makes the clip's objects under `stage`, once; the scene's builder
+  // calls it, so no load creates objects in the middle of a frame.
+  void BuildClip();
+
   [[nodiscard]] bool IsShowing() const noexcept { return showing_ != nullptr; }
   [[nodiscard]] float secondsLeft() const noexcept;
 
@@ -78,7 +82,6 @@ class HouseBreak : public tr::Component {
   void Update() override;
 
  private:
-  void BuildClip();
   void Pause();
   void Resume();
   void Animate(float elapsed);

@@ -228,6 +228,27 @@ TEST_F(RewardsTest, BackWhileTheCoinPanelIsOpenClosesThePopUpAndNothingBelowIt) 
   EXPECT_EQ(Page(), "MenuPage");
 }
 
+TEST_F(RewardsTest, AMessageBoxCallbackRunsOnceAfterTheCloseAndNotAgainFromTheCoinPanel) {
+  IncentivePopUp& popUp = *IncentivePopUp::Instance;
+  int calls = 0;
+  popUp.Open("25 COINS!", "", false, [&](bool) { ++calls; });
+  world.Seconds(0.5);
+  EXPECT_EQ(popUp.buttonTextValue->text, "OK");  // an empty label keeps the last one
+  ASSERT_TRUE(Click("ButtonAction"));
+  // Back during the closing neither restarts it nor loses the answer.
+  Key("Escape");
+  EXPECT_EQ(calls, 0);
+  world.Seconds(0.5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(popUp.IsShown());
+  popUp.OpenCoinPopUp();
+  world.Seconds(0.5);
+  ASSERT_TRUE(Click("Cancel"));
+  world.Seconds(0.5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(world.engine().quitRequested());
+}
+
 TEST_F(RewardsTest, TheMatchDisplaysCoinButtonOpensTheCoinPanel) {
   ASSERT_TRUE(Click("Play"));
   world.Seconds(2.0);
