@@ -15,7 +15,6 @@
 #include "engine/ui/UISystem.h"
 #include "game/economy/StoreManager.h"
 #include "game/game_flow/IncentivePopUp.h"
-#include "game/game_flow/UI.h"
 #include "game/match/GameController.h"
 #include "game/match/ScoreManager.h"
 #include "game/screens/HouseBreak.h"
@@ -59,17 +58,13 @@ class RewardsTest : public store_test::StoreTest {
   }
   bool Click(const std::string& name) {
     glm::vec2 c;
-    UISystem& ui = *world.systems().ui();
-    ui.RebuildLayout();
-    if (!ui.FindButton(name, c)) return false;
+    ui().RebuildLayout();
+    if (!ui().FindButton(name, c)) return false;
     Input::PushPointerMove(c);
     Input::PushPointerDown(c);
     Input::PushPointerUp(c);
     world.Frames(2);
     return true;
-  }
-  static std::string Page() {
-    return UI::Instance && UI::Instance->currentActivePage ? UI::Instance->currentActivePage->name() : "";
   }
   void Key(const std::string& name) {
     Input::PushKeyDown(name);
