@@ -99,7 +99,9 @@ void Navigation::Back() {
     IncentivePopUp::Instance->StartToClose([](bool) {}, false);
     return;
   }
-  if (UI::Instance && UI::Instance->IsCurrentPage(UI::Instance->purchasePrefab)) {
+  if (UI::Instance && (UI::Instance->IsCurrentPage(UI::Instance->purchasePrefab) ||
+                       UI::Instance->IsCurrentPage(UI::Instance->leaderboardPrefab) ||
+                       UI::Instance->IsCurrentPage(UI::Instance->achievementsPrefab))) {
     UI& ui = *UI::Instance;
     if (!ui.previousActivePage.name.empty() && ui.previousActivePage.name == ui.gameOverPrefab.name)
       ui.Show(ui.gameOverPrefab, true, true);

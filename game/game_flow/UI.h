@@ -50,6 +50,8 @@ class UI : public tr::Component {
   // alpha is animated. It is kept drawn above the pages.
   tr::Ref<tr::Image> iLoadingPanel;
   tr::Template menuPrefab, gamePlayPrefab, gameOverPrefab, purchasePrefab;
+  // The game services' pages; the back action leaves them as it leaves the shop.
+  tr::Template leaderboardPrefab, achievementsPrefab;
   // The templates of every page that can be on screen, to name the page
   // that was left.
   std::vector<tr::Template> pages;

@@ -7,6 +7,7 @@
 #include "game/match/MatchState.h"
 #include "game/screens/ScreensState.h"
 #include "game/services/ServicesState.h"
+#include "game/services/SocialState.h"
 #include "game/services/StorageState.h"
 #include "game/state/FlagsState.h"
 #include "game/state/StateSections.h"
@@ -25,6 +26,7 @@ void RegisterStateSections() {
   s.Add("incentive", WriteIncentiveState);
   s.Add("sound", WriteSoundState);
   s.Add("analytics", WriteAnalyticsState);
+  s.Add("services", WriteServicesState);
   s.Add("ads", WriteAdsState);
   s.Add("revive", WriteReviveState);
   s.Add("storage", WriteStorageState);

@@ -24,6 +24,7 @@
 #include "game/screens/HouseBreak.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIGameOverScore.h"
+#include "game/screens/UIGameServicesPages.h"
 #include "game/screens/UIGamePlay.h"
 #include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIMenu.h"
@@ -144,6 +145,8 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Template("gamePlayPrefab", c.gamePlayPrefab)
         .Template("gameOverPrefab", c.gameOverPrefab)
         .Template("purchasePrefab", c.purchasePrefab)
+        .Template("leaderboardPrefab", c.leaderboardPrefab)
+        .Template("achievementsPrefab", c.achievementsPrefab)
         .Ref("currentActivePage", c.currentActivePage);
   });
   Each<Navigation>(roots, [&](Navigation& c) { Fields(out, c, "Navigation").Ref("canvas", c.canvas).Ref("panel", c.panel); });
@@ -184,6 +187,12 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("settingsButton", c.settingsButton)
         .Ref("settingsMoreButton", c.settingsMoreButton)
         .Ref("inputField", c.inputField);
+  });
+  Each<UILeaderboard>(roots, [&](UILeaderboard& c) {
+    Fields(out, c, "UILeaderboard").Ref("rows", c.rows).Ref("emptyText", c.emptyText).Ref("ownRank", c.ownRank);
+  });
+  Each<UIAchievements>(roots, [&](UIAchievements& c) {
+    Fields(out, c, "UIAchievements").Ref("rows", c.rows).Ref("summary", c.summary);
   });
   Each<UIGamePlay>(roots, [&](UIGamePlay& c) {
     Fields(out, c, "UIGamePlay").Ref("time", c.time).Ref("IoLeaderboard", c.IoLeaderboard);
@@ -247,7 +256,8 @@ std::vector<std::string> CheckStoreScene(tr::Scene& scene) {
     tr::GameObject& holder = scene.CreateGameObject("PageCheck");
     holder.SetActive(false);
     std::vector<tr::GameObject*> pages;
-    for (const tr::Template* page : {&ui->gamePlayPrefab, &ui->gameOverPrefab, &ui->purchasePrefab})
+    for (const tr::Template* page : {&ui->gamePlayPrefab, &ui->gameOverPrefab, &ui->purchasePrefab,
+                                     &ui->leaderboardPrefab, &ui->achievementsPrefab})
       if (page->valid()) pages.push_back(&tr::Instantiate(*page, &holder.transform()));
     CheckObjects(pages, problems);
     tr::Destroy(holder);

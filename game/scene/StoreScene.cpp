@@ -42,6 +42,7 @@
 #include "game/match/VirtualJoystick.h"
 #include "game/scene/StoreLooks.h"
 #include "game/scene/StoreCheck.h"
+#include "game/scene/GameServicesTemplates.h"
 #include "game/scene/StoreParts.h"
 #include "game/scene/StoreWiring.h"
 #include "game/services/AnalyticsService.h"
@@ -151,6 +152,7 @@ class StoreBuilder {
     BuildServices();
     Wire();
     BuildStoreScreens(scene_, parts_);
+    BuildGameServices(parts_);
     Problems() = CheckStoreScene(scene_);
     for (const std::string& problem : Problems()) tr::Log::Line("Store scene: {}", problem);
   }

@@ -18,6 +18,7 @@
 #include "game/screens/UISound.h"
 #include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/SocialService.h"
 #include "game/services/SoundManager.h"
 
 namespace {
@@ -137,13 +138,20 @@ void UIButton::ToggleSound() {
 
 void UIButton::SetName(tr::InputField& inputField) { PlayerController::SetName(inputField.text()); }
 
-void UIButton::Leaderboard() { PlayButtonSound(); }
+void UIButton::Leaderboard() {
+  PlayButtonSound();
+  SocialService::ShowLeaderBoard();
+}
 
-void UIButton::Achievements() { PlayButtonSound(); }
+void UIButton::Achievements() {
+  PlayButtonSound();
+  SocialService::ShowAchievement();
+}
 
 void UIButton::Share() {
   Report(AnalyticsService::SHARE_BUTTON_CLICKED);
   PlayButtonSound();
+  SocialService::Share(true);
 }
 
 void UIButton::Rate() {

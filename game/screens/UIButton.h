@@ -8,8 +8,7 @@
 // fails on a scene without them.
 //
 // Actions whose services the game does not have yet do what they can:
-// Leaderboard and Achievements only play the button sound; Share reports
-// its event and plays the sound; FreeGift gives its coins without the
+// FreeGift gives its coins without the
 // confirmation pop-up and without recording the offer clock.
 #include "engine/core/Component.h"
 
@@ -63,9 +62,12 @@ class UIButton : public tr::Component {
   // Stores the field's text as the player's name; a text that is not a
   // valid name is refused and left unstored.
   static void SetName(tr::InputField& inputField);
+  // Button sound, then the leaderboard or achievements page, signing in
+  // first when needed (a failed sign-in opens the network-failure dialog).
   static void Leaderboard();
   static void Achievements();
-  // Reports "share_button_clicked", button sound.
+  // Reports "share_button_clicked", button sound, then a screenshot share
+  // that asks for the storage permission first when it is not held.
   static void Share();
   // Report ("rate_clicked", "fb_like_clicked"), button sound, and open the
   // game's store page, the maker's social page or developer page in the

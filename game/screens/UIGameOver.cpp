@@ -15,6 +15,7 @@
 #include "game/match/ScoreManager.h"
 #include "game/screens/UIGameOverScore.h"
 #include "game/screens/UIGamePlayCurrency.h"
+#include "game/services/SocialService.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
 #include "game/utilities/InstanceRegistry.h"
@@ -82,6 +83,7 @@ void UIGameOver::ShowGameOverMenu() {
   ++afterMatchRuns_;
   GlobalData::isToShowGameOverUI = true;
   ScoreManager::SetBestScore([](bool) {});
+  SocialService::UnlockReachedAchievements(ScoreManager::score);
   UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
   UIGameOverScore::UpdateBestScore(ScoreManager::GetBestScore());
 }

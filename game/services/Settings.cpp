@@ -1,5 +1,7 @@
 #include "game/services/Settings.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -94,6 +96,25 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
     return false;
   }
   s.videoClipSeconds = clip->get<float>();
+  if (auto ids = j.find("achievementIds"); ids != j.end()) {
+    if (!ids->is_array() || ids->size() != s.achievementIds.size()) {
+      error = fmt::format("{}: field 'achievementIds' must list {} identifiers", fileName, s.achievementIds.size());
+      return false;
+    }
+    for (std::size_t i = 0; i < s.achievementIds.size(); ++i) {
+      const nlohmann::json& id = (*ids)[i];
+      const std::string text = id.is_string() ? id.get<std::string>() : std::string();
+      const bool usable = !text.empty() && text.size() <= 256 && std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+      });
+      if (!usable) {
+        error = fmt::format("{}: field 'achievementIds[{}]' must be a short identifier without control characters",
+                            fileName, i);
+        return false;
+      }
+      s.achievementIds[i] = text;
+    }
+  }
   out = std::move(s);
   return true;
 }

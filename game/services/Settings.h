@@ -2,6 +2,7 @@
 // Build settings (assets/settings.json): the addresses and identifiers of
 // the outside services, and the analytics switch. Read once at start-up;
 // every service reads its values from here, none is built into the code.
+#include <array>
 #include <string>
 
 struct GameSettings {
@@ -12,6 +13,10 @@ struct GameSettings {
   std::string pushApplicationId;
   std::string gameServicesId;
   std::string leaderboardId;
+  // The achievements' ids, one per score threshold: 5, 50, 75, 100, 200,
+  // 500, 1000 (optional in the file; these when absent).
+  std::array<std::string, 7> achievementIds{"spent_5",   "spent_50",  "spent_75",  "spent_100",
+                                            "spent_200", "spent_500", "spent_1000"};
   std::string rewardedVideoUnitId;
   // Who provides the rewarded videos: "house" (the game's own break) or
   // "none" (no videos; every load fails and is retried).

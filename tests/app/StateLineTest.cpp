@@ -61,7 +61,8 @@ TEST(StateLineTest, WithoutAStoreEveryObjectIsNullAndTheItemCountsAreLeftOut) {
   RegisterStateSections();
   const ordered_json line = ParsedStateLine();
   EXPECT_EQ(KeysOf(line), (Keys{"frame", "time", "flags", "page", "pageBusy", "loading", "clock", "score", "best",
-                                "coins", "players", "dialog", "incentive", "sound", "analytics", "ads", "revive",
+                                "coins", "players", "dialog", "incentive", "sound", "analytics", "services",
+                                "ads", "revive",
                                 "storage"}));
   EXPECT_EQ(line["page"], "");
   EXPECT_EQ(line["pageBusy"], false);
