@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "game/game_flow/GameManager.h"
+#include "game/game_flow/Navigation.h"
 #include "game/screens/UIGameOver.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
@@ -17,6 +18,9 @@ void UIRevive::OnEnable() {
 
 void UIRevive::Update() {
   if (!counting_) return;
+  // A revive (or any reload) is under way: the page goes with the scene,
+  // and its after-match steps must not start now.
+  if (const Navigation* nav = Navigation::Instance.get(); nav != nullptr && nav->IsLoading()) return;
   if (deltaTime > 0.0f) {
     deltaTime -= tr::Time::deltaTime / OFFER_SECONDS;
     if (deltaTime < SKIP_FROM && skipButton) skipButton->SetActive(true);
@@ -38,8 +42,8 @@ void UIRevive::Revive() {
   const tr::Ref<UIRevive> self(*this);
   AdService::ShowVideoAd([self](bool isRewarded) {
     if (!isRewarded) return;
-    // The match comes back: the offer must not end into the after-match
-    // steps while the scene reloads.
+    // The match comes back: the offer ends here, without the after-match
+    // steps.
     if (self) self->counting_ = false;
     GameManager::DoRevive();
   });

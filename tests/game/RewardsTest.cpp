@@ -148,6 +148,21 @@ TEST_F(RewardsTest, SkippingAtThreeSecondsHandsOverAtOnceAndStopsTheRing) {
   EXPECT_EQ(Page(), "GameOverPage");
 }
 
+TEST_F(RewardsTest, TheRingsVideoRevivesAndTheOfferStopsWhileTheSceneReloads) {
+  VideoReady();
+  PlayToTheEnd();
+  // Late in the offer, so it would run out during the curtain's fade.
+  world.Seconds(4.6 - (1.0 - UIRevive::Instance->fill()) * UIRevive::OFFER_SECONDS);
+  ASSERT_TRUE(Click("Skip"));
+  fake->Reward();
+  fake->Close();
+  world.Seconds(0.5);
+  EXPECT_EQ(AfterMatchRuns(), 0);
+  world.Seconds(1.5);
+  EXPECT_EQ(Page(), "GamePlayPage");
+  EXPECT_EQ(Sent("revival_scene"), 1);
+}
+
 TEST_F(RewardsTest, AVideoClosedEarlyDoesNotReviveAndTheOfferEndsNormally) {
   VideoReady();
   PlayToTheEnd();
