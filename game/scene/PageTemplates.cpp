@@ -622,7 +622,10 @@ void BuildPurchase(GameObject& root) {
 
   // The carousel over the page's middle; its object stays off until the
   // page starts, so it is laid out centred on the chosen character.
+  // The whole width, so a wide window shows more characters.
   GameObject& area = S::Element("CarouselArea", root.transform(), L::Centre({0.0f, 20.0f}, {1080.0f, 820.0f}));
+  area.GetComponent<tr::RectTransform>()->SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+  area.GetComponent<tr::RectTransform>()->SetSizeDelta({0.0f, 820.0f});
   GameObject& carousel = S::Fill("Carousel", area.transform());
   carousel.SetActive(false);
   carousel.AddComponent<Image>();

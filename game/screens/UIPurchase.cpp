@@ -135,6 +135,11 @@ void UIPurchase::Update() {
   int step = 0;
   if (Input::GetKeyDown("Left")) step = -1;
   if (Input::GetKeyDown("Right")) step = 1;
+  // A wheel notch (either axis) moves one entry: away from the user or
+  // right goes on.
+  const glm::vec2 wheel = Input::wheel();
+  const float notch = wheel.x != 0.0f ? wheel.x : -wheel.y;
+  if (notch != 0.0f) step = notch > 0.0f ? 1 : -1;
   const float x = Input::padStick().x;
   const int side = x > STICK_PUSH ? 1 : x < -STICK_PUSH ? -1 : (x > -STICK_PUSH * 0.5f && x < STICK_PUSH * 0.5f) ? 0 : stickSide_;
   if (side != stickSide_ && side != 0) step = side;

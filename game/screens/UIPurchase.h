@@ -3,9 +3,9 @@
 // owned one by centring it, buy a locked one by picking it. While the page
 // exists the menu's Play does nothing.
 //
-// Desktop input: Left/Right (or the pad's stick) move the carousel one
-// entry, Enter (or the pad's A) picks the centred entry; dragging is the
-// carousel's own.
+// Desktop input: Left/Right, a wheel notch or the pad's stick move the
+// carousel one entry, Enter (or the pad's A) picks the centred entry;
+// dragging is the carousel's own.
 #include <cstdint>
 
 #include "engine/core/Component.h"

@@ -203,6 +203,27 @@ TEST_F(ShopTest, TheShopStartsOnTheChosenCharacterAndCentringAnOwnedOneChoosesIt
   EXPECT_FALSE(CoinPanelOpen());
 }
 
+// The desktop's ways along the carousel: a wheel notch, the pad's stick,
+// and Enter picking the centred entry.
+TEST_F(ShopTest, TheWheelAndTheStickMoveOneEntryAndEnterPicksTheCentredOne) {
+  SetCoins(100);
+  OpenShop();
+  Input::PushWheel({0.0f, -1.0f});  // towards the user: on to the next entry
+  world.Seconds(0.5);
+  EXPECT_EQ(Centred(), "char1");
+  Input::Push({InputEvent::Kind::PadStick, {0.9f, 0.0f}});
+  world.Seconds(0.5);
+  EXPECT_EQ(Centred(), "char2") << "one entry per push, however long it is held";
+  Input::Push({InputEvent::Kind::PadStick, {0.0f, 0.0f}});
+  Input::PushWheel({0.0f, 1.0f});
+  world.Seconds(0.5);
+  ASSERT_EQ(Centred(), "char1");
+  Key("Return");
+  EXPECT_TRUE(Wallet::IsPurchased("char1"));
+  EXPECT_EQ(Chosen(), "char1");
+  EXPECT_EQ(Wallet::GetBalance(COINS), 50);
+}
+
 TEST_F(ShopTest, TwoShortagesRestartTheShakeFromWhereTheFirstStopped) {
   UIPurchase& page = OpenShop();
   SetCoins(10);
