@@ -1,6 +1,7 @@
 #include "game/scene/AdTemplates.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/game_flow/IncentivePopUp.h"
 #include "game/game_flow/Messages.h"
+#include "game/scene/StoreLooks.h"
 #include "game/screens/HouseBreak.h"
 #include "game/screens/ScreenStyle.h"
 #include "game/screens/UIButton.h"
@@ -72,6 +74,12 @@ void AdTemplates::BuildVideoService(GameObject& services) {
   house.canvas = canvas.GetComponent<tr::Canvas>();
   house.stage = &S::Fill("Stage", canvas.transform());
   house.clipSeconds = settings.videoClipSeconds;
+  // Five of the roster's characters, the default one in the middle.
+  for (int index : {1, 4, 12, 7, 10}) {
+    const StoreLooks::CharacterColours c = StoreLooks::CharacterColoursOf(index);
+    house.looks.push_back({glm::vec4(c.skin, 1.0f), glm::vec4(c.shirt, 1.0f), glm::vec4(c.pants, 1.0f),
+                           glm::vec4(c.hair, 1.0f)});
+  }
   house.BuildClip();
   AdService& ads = services.AddComponent<AdService>();
   ads.AndroidRewardedID = settings.rewardedVideoUnitId;

@@ -890,4 +890,9 @@ tr::MeshPtr Character(int index) {
   return Cached(fmt::format("char{}", i), [i] { return CharacterShape(kCharacters[i - 1]).Build(fmt::format("char{}", i)); });
 }
 
+CharacterColours CharacterColoursOf(int index) {
+  const CharacterStyle& s = kCharacters[std::clamp(index, 1, kCharacterCount) - 1];
+  return {s.skin, s.shirt, s.pants, s.hair};
+}
+
 }  // namespace StoreLooks

@@ -78,5 +78,10 @@ namespace StoreLooks {
 // The shoppers' characters, ids "char1" ... "char12"; `index` 1..12.
 inline constexpr int kCharacterCount = 12;
 [[nodiscard]] tr::MeshPtr Character(int index);
+// A character's colours (0..1), `index` 1..12, for flat pictures of it.
+struct CharacterColours {
+  glm::vec3 skin, shirt, pants, hair;
+};
+[[nodiscard]] CharacterColours CharacterColoursOf(int index);
 
 }  // namespace StoreLooks

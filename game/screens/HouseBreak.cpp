@@ -181,17 +181,21 @@ void HouseBreak::BuildClip() {
   // The stage: a gold platform with the looks standing on it.
   S::Rounded("StageShadow", root, L::Centre({0.0f, -330.0f}, {940.0f, 120.0f}), 60.0f, S::GOLD_DARK);
   S::Rounded("Stage", root, L::Centre({0.0f, -310.0f}, {940.0f, 110.0f}), 55.0f, S::GOLD);
-  std::vector<glm::vec4> looks = characterColors;
-  if (looks.empty()) looks = {S::RED, S::BLUE, S::GREEN, S::PURPLE, S::ORANGE};
-  const float spacing = 880.0f / static_cast<float>(looks.size());
+  std::vector<Look> figures = looks;
+  if (figures.empty())
+    for (const glm::vec4& shirt : {S::RED, S::BLUE, S::GREEN, S::PURPLE, S::ORANGE})
+      figures.push_back({Colors::RGB(255, 214, 170), shirt, S::INK, S::INK});
+  const float spacing = 880.0f / static_cast<float>(figures.size());
   figures_.clear();
-  for (std::size_t i = 0; i < looks.size(); ++i) {
-    const float x = (static_cast<float>(i) - (static_cast<float>(looks.size()) - 1.0f) * 0.5f) * spacing;
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const Look& look = figures[i];
+    const float x = (static_cast<float>(i) - (static_cast<float>(figures.size()) - 1.0f) * 0.5f) * spacing;
     tr::GameObject& figure = S::Element(fmt::format("Look{}", i), root, L::Centre({x, -110.0f}, {150.0f, 360.0f}));
     tr::Transform& f = figure.transform();
-    S::Rounded("Legs", f, L::Centre({0.0f, -120.0f}, {90.0f, 120.0f}), 30.0f, S::INK);
-    S::Rounded("Body", f, L::Centre({0.0f, -10.0f}, {120.0f, 150.0f}), 44.0f, looks[i]);
-    S::Disc("Head", f, L::Centre({0.0f, 115.0f}, {96.0f, 96.0f}), Colors::RGB(255, 214, 170));
+    S::Rounded("Legs", f, L::Centre({0.0f, -120.0f}, {90.0f, 120.0f}), 30.0f, look.pants);
+    S::Rounded("Body", f, L::Centre({0.0f, -10.0f}, {120.0f, 150.0f}), 44.0f, look.shirt);
+    S::Rounded("Hair", f, L::Centre({0.0f, 140.0f}, {104.0f, 60.0f}), 30.0f, look.hair);
+    S::Disc("Head", f, L::Centre({0.0f, 115.0f}, {96.0f, 96.0f}), look.skin);
     S::Disc("Eye", f, L::Centre({22.0f, 120.0f}, {18.0f, 18.0f}), S::INK);
     figures_.emplace_back(figure);
   }

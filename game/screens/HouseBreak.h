@@ -60,8 +60,12 @@ class HouseBreak : public tr::Component {
   tr::Ref<tr::GameObject> stage;
   // Length of the clip, seconds of real time.
   float clipSeconds = 8.0f;
-  // The looks that turn on the stage (one figure each).
-  std::vector<glm::vec4> characterColors;
+  // The looks that turn on the stage, one figure each (without any, a few
+  // plain ones).
+  struct Look {
+    glm::vec4 skin, shirt, pants, hair;
+  };
+  std::vector<Look> looks;
 
   // Starts building the clip; `clip` becomes loaded LOAD_SECONDS later.
   void Load(const std::shared_ptr<Clip>& clip);
