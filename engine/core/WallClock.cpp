@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 namespace tr {
 namespace {
@@ -80,6 +81,14 @@ DateTime WallClock::FromSeconds(std::int64_t seconds) {
 }
 
 bool WallClock::Parse(const std::string& text, DateTime& out) {
+  // Digits and separators exactly: sscanf alone lets in spaces, tabs and
+  // signs before a field ("2026-12-\v4T18:30:00", "+4").
+  static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
   DateTime t;
   char sep[5] = {};
   int consumed = 0;

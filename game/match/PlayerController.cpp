@@ -11,7 +11,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/Preferences.h"
 #include "game/state/Controller.h"
-#include "game/state/GlobalData.h"
 #include "game/match/GameController.h"
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerView.h"
@@ -192,16 +191,14 @@ void PlayerController::ShowPopUp(int prefabIndex, const char* prefix, double pri
 void PlayerController::CheckOut(PlayerView& playerView, std::size_t index) {
   GamePurchasedItem& item = playerView.pickedItems[index];
   if (item.gameItem) item.gameItem->SetActive(false);
-  // Kept to whole cents: a sum of many prices never drifts below the
-  // amount shown, so the best score's whole dollars match it.
-  playerView.purchasedAmount = Price::RoundToCents(playerView.purchasedAmount + item.price);
+  playerView.purchasedAmount += item.price;
   playerView.pickedItems.erase(playerView.pickedItems.begin() + static_cast<std::ptrdiff_t>(index));
   --playerView.trollyFill;
   playerView.UpdateCircle();
 }
 
 void PlayerController::EmptyCart(PlayerView& playerView) {
-  if (playerView.emptyingCart || GlobalData::isGameOver) return;
+  if (playerView.emptyingCart) return;
   playerView.emptyingCart = true;
   if (playerView.self) {
     if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::Instance->cashOutLoop);
@@ -239,22 +236,6 @@ tr::Routine PlayerController::IE_EmptyCart(tr::Ref<PlayerView> playerView) {
   UpdateLeaderboard();
   playerView->checkout_ = 0;
   co_await tr::NextFrame{};
-}
-
-void PlayerController::StopCheckouts() {
-  bool stopped = false;
-  for (const tr::Ref<PlayerView>& ref : players) {
-    PlayerView* view = ref.get();
-    if (view == nullptr || view->checkout_ == 0) continue;
-    StopRoutine(view->checkout_);
-    view->checkout_ = 0;
-    view->emptyingCart = false;
-    if (view->self) ScoreManager::score = view->purchasedAmount;
-    stopped = true;
-  }
-  if (!stopped) return;
-  if (SoundManager::Instance && SoundManager::Instance->cashOutLoop) SoundManager::Instance->cashOutLoop->Stop();
-  UpdateLeaderboard();
 }
 
 void PlayerController::UpdateLeaderboard() {

@@ -6,7 +6,6 @@
 #include "game/game_flow/FlowState.h"
 #include "game/match/MatchState.h"
 #include "game/screens/ScreensState.h"
-#include "game/screens/ShopState.h"
 #include "game/services/ServicesState.h"
 #include "game/services/SocialState.h"
 #include "game/services/StorageState.h"
@@ -22,7 +21,6 @@ void RegisterStateSections() {
   s.Add("clock", WriteClockState);
   s.Add("score", WriteScoreState);
   s.Add("coins", WriteCoinsState);
-  s.Add("shop", WriteShopState);
   s.Add("players", WritePlayersState);
   s.Add("dialog", WriteDialogState);
   s.Add("incentive", WriteIncentiveState);

@@ -50,6 +50,7 @@ TEST_F(ScriptLimitsTest, NumbersAreRangeCheckedBeforeTheyAreConverted) {
       {"advance-clock -1e15\n", "s.txt:1: 'advance-clock' moves the clock by at most"},
       {"set-clock 8267-01-01T00:00:00\n", "s.txt:1: '8267-01-01T00:00:00' is not a date"},
       {"set-clock 1969-12-31T23:59:59\n", "s.txt:1: '1969-12-31T23:59:59' is not a date"},
+      {"set-clock 2026-12-+4T18:30:00\n", "s.txt:1: '2026-12-+4T18:30:00' is not a date"},
       {"type \x1b[2J\njump\x1b[31m\n", "s.txt:2: unknown command 'jump\\x1b[31m'"},
   };
   for (const auto& [text, expected] : cases) {
