@@ -8,6 +8,7 @@
 #include "app/ScriptCommands.h"
 #include "engine/core/WallClock.h"
 #include "engine/input/Input.h"
+#include "game/services/PushNotification.h"
 
 namespace app {
 namespace {
@@ -161,6 +162,25 @@ void DefineScriptCommands(ScriptRunner& runner, const ScriptHooks& hooks) {
         if (!tr::WallClock::Advance(s))
           step.error = fmt::format("the wall clock would leave the years {} to {}", tr::WallClock::kMinYear,
                                    tr::WallClock::kMaxYear);
+        return step;
+      });
+  runner.Define(
+      "push",
+      [](const ScriptLine& l) {
+        PushPayload payload;
+        bool opened = false;
+        if (l.rest.empty()) return std::string("'push' needs a notification as JSON");
+        const std::string why = PushNotification::ParsePayload(l.rest, payload, opened);
+        return why.empty() ? why : "'push': " + why;
+      },
+      [](const ScriptLine& l) {
+        PushPayload payload;
+        bool opened = false;
+        ScriptStep step;
+        (void)PushNotification::ParsePayload(l.rest, payload, opened);
+        auto* desktop = dynamic_cast<DesktopPushService*>(PushNotification::service());
+        if (desktop == nullptr || !desktop->Deliver(payload, opened)) step.error = "no push service has started";
+        step.frames = 1;
         return step;
       });
   runner.Define(

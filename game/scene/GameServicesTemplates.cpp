@@ -24,6 +24,7 @@
 #include "game/screens/UIGameServicesPages.h"
 #include "game/screens/UIToast.h"
 #include "game/services/NativeActivity.h"
+#include "game/services/PushNotification.h"
 #include "game/services/Settings.h"
 #include "game/services/SocialService.h"
 #include "game/utilities/EventLink.h"
@@ -128,6 +129,17 @@ UIToast& BuildToast() {
   return toast;
 }
 
+void BuildPush(GameObject& services) {
+  if (services.GetComponent<PushNotification>() != nullptr) return;
+  const GameSettings& settings = GameSettings::Current();
+  const bool install = PushNotification::service() == nullptr;
+  if (install) PushNotification::Install(std::make_unique<DesktopPushService>(settings.apiServer));
+  PushNotification::apiServer = settings.apiServer;
+  PushNotification& push = services.AddComponent<PushNotification>();
+  push.appId = settings.pushApplicationId;
+  push.ownsService = install;
+}
+
 SocialService& Service(GameObject& services) {
   if (SocialService* existing = services.GetComponent<SocialService>()) return *existing;
   const GameSettings& settings = GameSettings::Current();
@@ -159,6 +171,7 @@ tr::Template MakeAchievementsPage() { return {ACHIEVEMENTS_PAGE, BuildAchievemen
 void BuildGameServices(const StoreSceneParts& parts) {
   if (!parts.services || !parts.store) return;
   SocialService& social = Service(*parts.services);
+  BuildPush(*parts.services);
   static const tr::Template leaderboard = MakeLeaderboardPage();
   static const tr::Template achievements = MakeAchievementsPage();
   if (UI* ui = FindPageManager(tr::Scene::Current())) {

@@ -18,7 +18,8 @@ inline constexpr const char* ACHIEVEMENTS_PAGE = "AchievementsPage";
 
 // Once per run on `parts.services`: the local profile (unless a platform
 // is installed already, as tests do) and SocialService with the ids of the
-// build settings. Every load: the two pages on the page manager, and the
+// build settings; the desktop push service (the same way) and
+// PushNotification with the push application id. Every load: the two pages on the page manager, and the
 // service's screens, network-failure and permission dialogs and share
 // message connected for the scene's lifetime, and a "NativeActivity" bridge
 // (the desktop bridge installed once, unless one is).
