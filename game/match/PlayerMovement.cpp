@@ -97,22 +97,26 @@ void PlayerMovement::Update() {
     // The match is over (or not started): stand still and stop running,
     // also with a finger still down.
     if (isDown) pv->StopRunningAnimation();
-    isDown = touchHeld_ = padHeld_ = hasPending_ = false;
+    isDown = touchHeld_ = padHeld_ = keysHeld_ = hasPending_ = false;
     return;
   }
   const bool touchDown = tr::Input::pointerDown();
   const bool touchUp = tr::Input::pointerUp();
   const bool padDown = tr::Input::GetPadButtonDown(tr::PadButton::A);
   const bool padUp = tr::Input::GetPadButtonUp(tr::PadButton::A);
+  const bool keys = VirtualJoystick::DriveKeysHeld();
+  const bool keysDown = keys && !keysHeld_;
+  const bool keysUp = !keys && keysHeld_;
+  keysHeld_ = keys;
   if (touchDown) touchHeld_ = true;
   if (padDown) padHeld_ = true;
-  if (touchDown || padDown) {
+  if (touchDown || padDown || keysDown) {
     pv->StartRunningAnimation();
     isDown = true;
   }
   if (touchUp) touchHeld_ = false;
   if (padUp) padHeld_ = false;
-  if ((touchUp || padUp) && !touchHeld_ && !padHeld_) {
+  if ((touchUp || padUp || keysUp) && !touchHeld_ && !padHeld_ && !keysHeld_) {
     pv->StopRunningAnimation();
     isDown = hasPending_ = false;
     return;

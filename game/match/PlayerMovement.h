@@ -58,6 +58,7 @@ class PlayerMovement : public tr::Component {
   bool isDown = false;  // a touch (or A) is held
   bool touchHeld_ = false;
   bool padHeld_ = false;
+  bool keysHeld_ = false;  // an arrow key, WASD or Space
   // The body target given last frame, and the Transform version after
   // this component's own changes: when no physics step has written the
   // Transform since, the next move continues from that target instead of

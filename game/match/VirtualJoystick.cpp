@@ -1,5 +1,8 @@
 #include "game/match/VirtualJoystick.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
@@ -74,18 +77,41 @@ void VirtualJoystick::Update() {
   // The stick steers only while the ring is on screen and no finger holds it.
   if (pointerHeld_ || !bgImg || !bgImg->gameObject().activeInHierarchy()) return;
   const glm::vec2 stick = tr::Input::padConnected() ? tr::Input::padStick() : glm::vec2(0.0f);
+  const glm::vec3 keys = KeyboardDirection();
   if (stick.x != 0.0f || stick.y != 0.0f) {
     padSteering_ = true;
     SetDirection(glm::vec3(stick.x, 0.0f, stick.y));
-  } else if (padSteering_) {
-    padSteering_ = false;
+  } else if (keys.x != 0.0f || keys.z != 0.0f) {
+    keySteering_ = true;
+    SetDirection(keys);
+  } else if (padSteering_ || keySteering_) {
+    padSteering_ = keySteering_ = false;
     Release();
   }
+}
+
+namespace {
+bool AnyKey(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names)
+    if (tr::Input::GetKey(name)) return true;
+  return false;
+}
+}  // namespace
+
+glm::vec3 VirtualJoystick::KeyboardDirection() {
+  const float x = (AnyKey({"Right", "D"}) ? 1.0f : 0.0f) - (AnyKey({"Left", "A"}) ? 1.0f : 0.0f);
+  const float z = (AnyKey({"Up", "W"}) ? 1.0f : 0.0f) - (AnyKey({"Down", "S"}) ? 1.0f : 0.0f);
+  const glm::vec3 direction(x, 0.0f, z);
+  return x == 0.0f && z == 0.0f ? direction : glm::normalize(direction);
+}
+
+bool VirtualJoystick::DriveKeysHeld() {
+  return AnyKey({"Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space"});
 }
 
 void VirtualJoystick::OnDisable() {
   // Hidden mid-drag, the ring never hears the pointer go up.
   pointerHeld_ = false;
-  padSteering_ = false;
+  padSteering_ = keySteering_ = false;
   Release();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The on-screen joystick: a ring on the screen canvas (bgImg) whose own
 // pointer events turn a drag into a steering direction, and a handle
-// (jsImg) that follows the finger. The gamepad's left stick feeds the same
-// direction while no finger holds the ring.
+// (jsImg) that follows the finger. The gamepad's left stick, and then the
+// arrow keys and WASD, feed the same direction while no finger holds the
+// ring.
 //
 // InputDirection is in joystick space: x from the horizontal drag (+ right
 // on screen), y always 0, z from the vertical drag (+ up on screen); length
@@ -58,6 +59,11 @@ class VirtualJoystick : public tr::Component,
   // space, x and z used): the inverse of DragTo for lengths up to 1. False
   // when the ring is missing or has no size on screen.
   bool ScreenPointForDirection(const glm::vec3& direction, glm::vec2& screen) const;
+  // The direction the held arrow keys and WASD point (up is +z), length 1
+  // or zero when none or opposite ones are held.
+  [[nodiscard]] static glm::vec3 KeyboardDirection();
+  // True while a key that drives is held: an arrow key, WASD or Space.
+  [[nodiscard]] static bool DriveKeysHeld();
   // True while a finger holds the ring (from its pointer down to its up).
   [[nodiscard]] bool held() const noexcept { return pointerHeld_; }
 
@@ -73,4 +79,5 @@ class VirtualJoystick : public tr::Component,
   glm::vec3 inputDirection_{0.0f};
   bool pointerHeld_ = false;
   bool padSteering_ = false;  // the stick, not a finger, set the direction
+  bool keySteering_ = false;  // the keys set the direction
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -173,17 +175,19 @@ TEST_F(SteeringTest, GamepadStickSteersLikeTheJoystick) {
 // current facing at `speed` units per second and runs; letting go stops both.
 TEST_F(SteeringTest, HoldingDrivesStraightAheadAndLettingGoStops) {
   GlobalData::isToMove = true;
-  enum class Hold { Touch, PadA };
-  for (Hold hold : {Hold::Touch, Hold::PadA}) {
-    SCOPED_TRACE(hold == Hold::Touch ? "touch" : "pad A");
+  enum class Hold { Touch, PadA, Space };
+  for (Hold hold : {Hold::Touch, Hold::PadA, Hold::Space}) {
+    SCOPED_TRACE(hold == Hold::Touch ? "touch" : hold == Hold::PadA ? "pad A" : "space");
     PlayerView& shopper = MakeShopper(kSpeed, 90.0f);  // facing +x
     world.Frame();
     const glm::vec3 start = Position(shopper);
     const glm::vec2 away(270.0f, 200.0f);
     if (hold == Hold::Touch)
       Input::PushPointerDown(away);
-    else
+    else if (hold == Hold::PadA)
       Input::Push({tr::InputEvent::Kind::PadButtonDown, {}, {}, tr::PadButton::A});
+    else
+      Input::PushKeyDown("Space");
     world.Frames(61);  // the first frame's move lands in the next step
     EXPECT_TRUE(Running(shopper));
     EXPECT_EQ(joystick->InputDirection(), glm::vec3(0.0f));
@@ -192,13 +196,48 @@ TEST_F(SteeringTest, HoldingDrivesStraightAheadAndLettingGoStops) {
 
     if (hold == Hold::Touch)
       Input::PushPointerUp(away);
-    else
+    else if (hold == Hold::PadA)
       Input::Push({tr::InputEvent::Kind::PadButtonUp, {}, {}, tr::PadButton::A});
+    else
+      Input::PushKeyUp("Space");
     world.Frames(2);
     const glm::vec3 stopped = Position(shopper);
     world.Frames(30);
     EXPECT_FALSE(Running(shopper));
     EXPECT_EQ(Position(shopper), stopped);
+    tr::Destroy(shopper.gameObject());
+    world.Frame();
+  }
+}
+
+// The arrow keys and WASD give the joystick's direction (up the screen is
+// +z) and drive while held; opposite keys cancel to driving straight on.
+TEST_F(SteeringTest, ArrowKeysAndWasdSteerLikeTheJoystickAndDrive) {
+  GlobalData::isToMove = true;
+  const float diagonal = std::sqrt(0.5f);
+  const struct {
+    std::vector<std::string> keys;
+    glm::vec3 direction;
+  } cases[] = {
+      {{"Right"}, {1, 0, 0}},           {{"D"}, {1, 0, 0}},
+      {{"Up", "Left"}, {-diagonal, 0, diagonal}}, {{"S", "A"}, {-diagonal, 0, -diagonal}},
+      {{"W", "S"}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys.front());
+    PlayerView& shopper = MakeShopper(kSpeed);
+    world.Frame();
+    const glm::vec3 start = Position(shopper);
+    for (const std::string& key : c.keys) Input::PushKeyDown(key);
+    world.Frames(60);
+    ExpectNear(joystick->InputDirection(), c.direction, 1e-5f);
+    EXPECT_TRUE(Running(shopper));
+    EXPECT_GT(glm::length(Position(shopper) - start), kSpeed * 0.5f);
+    if (c.direction.x > 0.5f) ExpectNear(Facing(shopper), {-1, 0, 0}, 1e-3f);  // screen right is world -x
+    for (const std::string& key : c.keys) Input::PushKeyUp(key);
+    world.Frames(2);
+    EXPECT_FALSE(Running(shopper));
+    EXPECT_EQ(joystick->InputDirection(), glm::vec3(0.0f));
     tr::Destroy(shopper.gameObject());
     world.Frame();
   }
