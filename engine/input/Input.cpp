@@ -19,6 +19,7 @@ struct State {
   std::string text;
   std::array<bool, static_cast<int>(PadButton::Count)> padHeld{}, padDown{}, padUp{};
   glm::vec2 stick{0.0f};
+  glm::vec2 wheel{0.0f};  // this frame's steps
   bool padConnected = false;
   std::vector<InputEvent> queue;
   std::vector<InputEvent> applying;
@@ -75,6 +76,7 @@ bool Input::GetPadButton(PadButton b) { return S().padHeld[static_cast<int>(b)];
 bool Input::GetPadButtonDown(PadButton b) { return S().padDown[static_cast<int>(b)]; }
 bool Input::GetPadButtonUp(PadButton b) { return S().padUp[static_cast<int>(b)]; }
 glm::vec2 Input::padStick() { return S().stick; }
+glm::vec2 Input::wheel() { return S().wheel; }
 bool Input::padConnected() { return S().padConnected; }
 void Input::SetPadConnected(bool connected) {
   S().padConnected = connected;
@@ -93,6 +95,7 @@ void Input::BeginFrame() {
   s.padDown.fill(false);
   s.padUp.fill(false);
   s.text.clear();
+  s.wheel = glm::vec2(0.0f);
   // Swap into a reused buffer so a steady frame allocates nothing.
   s.applying.swap(s.queue);
   for (const InputEvent& e : s.applying) {
@@ -148,6 +151,7 @@ void Input::BeginFrame() {
         break;
       }
       case InputEvent::Kind::PadStick: s.stick = e.position; break;
+      case InputEvent::Kind::Wheel: s.wheel += e.position; break;
     }
   }
   s.applying.clear();

@@ -17,9 +17,9 @@ namespace tr {
 enum class PadButton : int { A = 0, B, X, Y, Start, Back, Count };
 
 struct InputEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, PadButtonDown, PadButtonUp, PadStick };
+  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, PadButtonDown, PadButtonUp, PadStick, Wheel };
   Kind kind;
-  glm::vec2 position{0.0f};  // pointer events; stick value for PadStick
+  glm::vec2 position{0.0f};  // pointer events; stick value for PadStick; scroll steps for Wheel
   std::string text;          // key name (SDL's key names, e.g. "Escape", "T") or typed UTF-8 text
   PadButton button = PadButton::A;
 };
@@ -41,6 +41,8 @@ class Input {
   [[nodiscard]] static bool GetPadButton(PadButton b);
   [[nodiscard]] static bool GetPadButtonDown(PadButton b);
   [[nodiscard]] static bool GetPadButtonUp(PadButton b);
+  // Mouse wheel steps this frame: +x right, +y away from the user.
+  [[nodiscard]] static glm::vec2 wheel();
   // Left stick, each axis in [-1, 1], +y up; dead zone already applied.
   [[nodiscard]] static glm::vec2 padStick();
   [[nodiscard]] static bool padConnected();
@@ -55,6 +57,7 @@ class Input {
   static void PushKeyDown(std::string name) { Push({InputEvent::Kind::KeyDown, {}, std::move(name)}); }
   static void PushKeyUp(std::string name) { Push({InputEvent::Kind::KeyUp, {}, std::move(name)}); }
   static void PushText(std::string utf8) { Push({InputEvent::Kind::Text, {}, std::move(utf8)}); }
+  static void PushWheel(glm::vec2 steps) { Push({InputEvent::Kind::Wheel, steps}); }
 
   // Frame step 1: clears last frame's edges and applies the queue.
   static void BeginFrame();

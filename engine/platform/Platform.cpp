@@ -315,6 +315,11 @@ void Platform::HandleEvent(const SDL_Event& e) {
       d.PointerFromMouse(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp,
                          e.button.x, e.button.y);
       break;
+    case SDL_MOUSEWHEEL: {
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      Input::PushWheel(glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip);
+      break;
+    }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       d.PointerFromMouse(InputEvent::Kind::PointerMove, e.motion.x, e.motion.y);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/render/CanvasDrawList.h"
 #include "engine/render/DeviceHooks.h"
@@ -168,6 +170,10 @@ struct GLRenderDevice::Impl {
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
   int fbWidth = 0, fbHeight = 0;
+  // Texture passes: one frame buffer whose colour is the target texture,
+  // with a depth buffer of the last target's size.
+  GLuint textureFbo = 0, textureDepth = 0;
+  int textureDepthWidth = 0, textureDepthHeight = 0;
   bool frameReady = false;
   bool resolved = false;  // the finished frame has been copied out of the multisampled buffer
 
@@ -431,6 +437,21 @@ struct GLRenderDevice::Impl {
   }
 
   void Upload(const Texture& t, TextureSlot& s) {
+    if (t.renderTarget) {
+      // Storage only: a texture pass draws the pixels.
+      if (s.width != t.width() || s.height != t.height()) {
+        BindTexture(kUploadUnit, s.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        s.width = t.width();
+        s.height = t.height();
+      }
+      t.uploadedVersion = t.version();
+      return;
+    }
     const std::size_t expected = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height()) * 4u;
     if (t.pixels().size() < expected) {
       Log::Line("Texture of {}x{} holds {} bytes, not {}; not uploaded", t.width(), t.height(), t.pixels().size(),
@@ -804,6 +825,8 @@ GLRenderDevice::~GLRenderDevice() {
   GLuint vaos[3] = {d.worldVao, d.canvasVao, d.expandVao};
   glDeleteVertexArrays(3, vaos);
   d.DestroyTargets();
+  glDeleteFramebuffers(1, &d.textureFbo);
+  glDeleteRenderbuffers(1, &d.textureDepth);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -846,6 +869,42 @@ void GLRenderDevice::BeginFrame(const FrameParams& params) {
   d.SetDepth(d.st.depthTest, d.st.depthFunc, true);
   glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderDevice::BeginTexture(Texture& target, const FrameParams& params) {
+  Impl& d = *impl_;
+  const GLuint color = d.TextureId(&target);
+  if (color == d.white) return;
+  if (d.textureFbo == 0) glGenFramebuffers(1, &d.textureFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.textureFbo);
+  if (d.textureDepthWidth != target.width() || d.textureDepthHeight != target.height()) {
+    if (d.textureDepth != 0) glDeleteRenderbuffers(1, &d.textureDepth);
+    d.textureDepth = Impl::Renderbuffer(GL_DEPTH24_STENCIL8, 0, target.width(), target.height());
+    d.textureDepthWidth = target.width();
+    d.textureDepthHeight = target.height();
+  }
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, d.textureDepth);
+  d.frame = params;
+  d.frame.width = target.width();
+  d.frame.height = target.height();
+  // GL's row 0 is the bottom one: drawing upside down keeps row 0 the top,
+  // and the flip turns the winding over.
+  d.frame.projection = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f)) * params.projection;
+  d.viewProj = d.frame.projection * params.view;
+  ++d.frameIndex;  // a pass of its own: every program takes this pass's camera
+  glFrontFace(GL_CW);
+  glViewport(0, 0, target.width(), target.height());
+  d.SetScissor(false);
+  d.SetDepth(d.st.depthTest, d.st.depthFunc, true);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderDevice::EndTexture() {
+  glFrontFace(GL_CCW);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  impl_->frameInstances = {};
 }
 
 void GLRenderDevice::SetInstances(std::span<const InstanceData> instances) {

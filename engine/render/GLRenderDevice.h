@@ -57,6 +57,8 @@ class GLRenderDevice final : public RenderDevice {
   void DrawWorldVertices(const Material& material, std::uint32_t firstVertex, std::uint32_t vertexCount) override;
   void DrawCanvas(const CanvasDrawList& list) override;
   void EndFrame() override;
+  void BeginTexture(Texture& target, const FrameParams& params) override;
+  void EndTexture() override;
   bool ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height) override;
   void Present() override;
 

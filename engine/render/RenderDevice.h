@@ -18,6 +18,7 @@ namespace tr {
 class CanvasDrawList;
 class Material;
 class Mesh;
+class Texture;
 
 // Per-instance data of an instanced mesh draw.
 struct InstanceData {
@@ -74,6 +75,13 @@ class RenderDevice {
   virtual void DrawCanvas(const CanvasDrawList& list) = 0;
   // Ends the frame; from now on it can be read and presented.
   virtual void EndFrame() = 0;
+  // A pass into `target` (a render-target texture) instead of the frame,
+  // between frames: SetInstances and DrawMesh draw into it, with the
+  // camera and light of `params`, on a transparent clear, until
+  // EndTexture. Row 0 of the texture is its top row, as for any texture.
+  // The null device draws nothing.
+  virtual void BeginTexture(Texture& /*target*/, const FrameParams& /*params*/) {}
+  virtual void EndTexture() {}
 
   // The last finished frame as 8-bit RGB, top row first. False without pixels.
   virtual bool ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height) = 0;

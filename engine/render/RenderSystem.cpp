@@ -20,6 +20,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelPreview.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
@@ -345,6 +346,7 @@ void RenderSystem::Render() {
     f.BuildTransparent(stats_);
   }
 
+  RenderPreviews(params);
   device_.BeginFrame(params);
   device_.SetInstances(f.instances);
   device_.SetWorldVertices(f.world);
@@ -360,6 +362,27 @@ void RenderSystem::Render() {
   }
   device_.EndFrame();
   stats_.drawCalls = device_.stats().drawCalls;
+}
+
+void RenderSystem::RenderPreviews(const FrameParams& frame) {
+  for (ModelPreview* p : ModelPreview::All()) {
+    if (!p->isActiveAndEnabled() || !p->mesh || !p->material) continue;
+    FrameParams params = frame;
+    const float pitch = glm::radians(p->pitch);
+    const glm::vec3 eye = p->target + glm::vec3(0.0f, std::sin(pitch), std::cos(pitch)) * p->distance;
+    params.view = glm::lookAt(eye, p->target, glm::vec3(0.0f, 1.0f, 0.0f));
+    params.projection = glm::perspective(glm::radians(p->fieldOfView), 1.0f, 0.05f, p->distance * 4.0f);
+    params.cameraPosition = eye;
+    // The preview stays lit from the front whatever the store's light does.
+    params.lightDirection = glm::normalize(glm::vec3(-0.4f, -0.8f, -0.45f));
+    previewInstance_[0].model = glm::rotate(glm::mat4(1.0f), glm::radians(p->yaw), glm::vec3(0.0f, 1.0f, 0.0f));
+    previewInstance_[0].tint = glm::vec4(1.0f);
+    device_.BeginTexture(*p->texture(), params);
+    device_.SetInstances(previewInstance_);
+    device_.DrawMesh(*p->mesh, *p->material, 0, 1);
+    device_.EndTexture();
+    ++stats_.previews;
+  }
 }
 
 bool RenderSystem::CaptureRGB(std::vector<std::uint8_t>& rgb, int& width, int& height) {

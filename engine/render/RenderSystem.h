@@ -10,6 +10,7 @@
 // The frame stays readable (CaptureRGB, SavePng) until the next Render, so
 // end-of-frame routines can capture it.
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct RenderStats {
   int blobShadows = 0;
   int particles = 0;
   int canvasBatches = 0;
+  int previews = 0;          // model previews drawn into their textures
   int drawCalls = 0;         // as the device counted them
 };
 
@@ -64,6 +66,10 @@ class RenderSystem final : public EngineSystem {
   const CanvasDrawList* canvas_ = nullptr;
   RenderStats stats_;
   std::unique_ptr<Frame> frame_;
+  // The one instance of a model preview's draw.
+  std::array<InstanceData, 1> previewInstance_{};
+  // Every active model preview into its texture, before the frame.
+  void RenderPreviews(const FrameParams& frame);
 };
 
 }  // namespace tr

@@ -29,6 +29,9 @@ class Texture {
   [[nodiscard]] std::uint64_t version() const noexcept { return version_; }
   Filter filter = Filter::Linear;
   bool mipmaps = false;
+  // Drawn by the device (RenderDevice::BeginTexture): its pixels live on the
+  // device, which never uploads the CPU-side pixels over them.
+  bool renderTarget = false;
 
   // GPU-side handle owned by the render device (0 = not uploaded yet).
   mutable std::uint32_t deviceHandle = 0;

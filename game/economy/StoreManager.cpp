@@ -28,26 +28,27 @@ void StoreManager::GiveProduct(const std::string& id, int amount) {
 
 bool StoreManager::IsPurchased(const std::string& id) { return Preferences::GetInt(id) == 1; }
 
-void StoreManager::Buy(const std::string& id) {
-  const CoinItem* entry = nullptr;
+const CoinItem* StoreManager::Find(const std::string& id) {
   if (instance)
     for (const auto& item : instance->coinItems)
-      if (item.id == id) {
-        entry = &item;
-        break;
-      }
+      if (item.id == id) return &item;
+  return nullptr;
+}
+
+bool StoreManager::Buy(const std::string& id) {
+  const CoinItem* entry = Find(id);
   if (entry == nullptr) {
     tr::Log::Line("Buy: \"{}\" is not in the character catalogue", id);
     OnPurchaseComplete.Invoke(id, false);
-    return;
+    return false;
   }
   const std::string currency = entry->virtualCurrencyID.empty() ? DEFAULT_VIRTUAL_CURENCY : entry->virtualCurrencyID;
   const int balance = Preferences::GetInt(currency);
   bool success = false;
-  if (balance >= entry->price) {
-    // Ownership first: a crash between the two writes leaves the player the
-    // character and the coins, never the loss of both.
-    success = Preferences::SetInt(entry->id, 1) && Preferences::SetInt(currency, balance - entry->price);
-  }
-  OnPurchaseComplete.Invoke(entry->id, success);
+  if (balance >= entry->price)
+    success = Preferences::SetInts({{entry->id, 1}, {currency, balance - entry->price}});
+  // The entry may go with a listener's changes; raise with a copy.
+  const std::string bought = entry->id;
+  OnPurchaseComplete.Invoke(bought, success);
+  return success;
 }

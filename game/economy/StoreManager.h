@@ -31,8 +31,12 @@ class StoreManager : public tr::Component {
   // saturating at the int range, then raises OnPurchaseComplete(id, stored).
   static void GiveProduct(const std::string& id, int amount);
   [[nodiscard]] static bool IsPurchased(const std::string& id);
-  // Spends coins on the catalogue entry `id` of the live wallet.
-  static void Buy(const std::string& id);
+  // Spends coins on the catalogue entry `id` of the live wallet: the
+  // ownership flag and the new balance are stored in one transaction, so
+  // either both change or neither does. True when the character was bought.
+  static bool Buy(const std::string& id);
+  // The catalogue entry `id` of the live wallet; nullptr without one.
+  [[nodiscard]] static const CoinItem* Find(const std::string& id);
 
  protected:
   void Awake() override;

@@ -17,10 +17,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/render/ModelPreview.h"
+#include "engine/ui/ModelImage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/economy/PurchaseManager.h"
+#include "game/economy/ScrollSnapLayoutGroup.h"
 #include "game/economy/StoreManager.h"
 #include "game/game_flow/UI.h"
 #include "game/match/FeedbackViews.h"
@@ -35,10 +39,13 @@
 #include "game/screens/UIGamePlay.h"
 #include "game/match/GameController.h"
 #include "game/scene/AdTemplates.h"
+#include "game/scene/StoreLooks.h"
+#include "game/scene/StoreShop.h"
 #include "game/scene/StoreWiring.h"
 #include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIMenu.h"
 #include "game/screens/UIMessage.h"
+#include "game/screens/UIPurchase.h"
 #include "game/screens/UIScore.h"
 #include "game/screens/UISound.h"
 
@@ -553,44 +560,98 @@ void BuildGameOver(GameObject& root) {
   root.AddComponent<tr::Animator>(GameOverAnimator());
 }
 
-// --- character shop stand-in -----------------------------------------------------
+// --- character shop ------------------------------------------------------------
 
-// Answers the page manager at once, and shows the balance as it starts.
-class PurchasePlaceholder : public tr::Component {
- protected:
-  void Awake() override {
-    OnMessage<std::function<void(bool)>>("OnUIDisabling", [](const auto& done) {
-      if (done) done(true);
-    });
-  }
-  void Start() override {
-    UIGamePlayCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
-  }
-};
+constexpr glm::vec2 kEntry{320.0f, 430.0f};
+
+// One character on the carousel, named by its id: a card with the model's
+// holder, the lock overlay with the price while not owned, and the mark of
+// the chosen one. Tapping it picks it.
+GameObject& ShopEntry(tr::Transform& content, const CoinItem& item) {
+  GameObject& entry = S::Element(item.id, content, L::Centre({0.0f, 0.0f}, kEntry));
+  auto& info = entry.AddComponent<ItemInfo>();
+  Image& card = S::Rounded("Card", entry.transform(), L::Centre({0.0f, 0.0f}, kEntry), 48.0f, S::CARD);
+  card.raycastTarget = true;
+  auto& button = entry.AddComponent<tr::Button>();
+  button.targetGraphic = &card;
+  const Ref<ItemInfo> self(info);
+  button.onClick.Add([self] {
+    if (self) self->Select();
+  });
+  GameObject& holder = S::Element("Holder", entry.transform(), L::Centre({0.0f, 10.0f}, {kEntry.x, kEntry.x + 60.0f}));
+  S::Disc("Stage", holder.transform(), L::Centre({0.0f, -130.0f}, {230.0f, 230.0f}), Colors::RGBA(42, 50, 92, 40));
+  // The model the shopper wears in the store, lit and turning slowly.
+  GameObject& model = S::Element("Model", holder.transform(), L::Centre({0.0f, 0.0f}, {kEntry.x, kEntry.x + 60.0f}));
+  const int index = std::stoi(item.id.substr(std::string_view("char").size()));
+  tr::ShowModel(model, StoreLooks::Character(index), StoreLooks::Palette(), 320).gameObject().GetComponent<tr::ModelPreview>()->distance = 3.4f;
+  info.holder = &holder;
+  info.meshFilter = &model;
+
+  GameObject& locker = S::Element("Locker", entry.transform(), L::Centre({0.0f, 0.0f}, kEntry));
+  S::Rounded("Shade", locker.transform(), L::Centre({0.0f, 0.0f}, kEntry), 48.0f, Colors::RGBA(20, 24, 56, 170));
+  S::Icon("Lock", locker.transform(), L::Centre({0.0f, 150.0f}, glm::vec2(96.0f)), SpriteShape::Lock, S::WHITE);
+  GameObject& price = S::Element("Price", locker.transform(), L::Centre({0.0f, -150.0f}, {220.0f, 80.0f}));
+  S::Rounded("Pill", price.transform(), L::Centre({0.0f, 0.0f}, {220.0f, 80.0f}), 40.0f, S::GOLD);
+  CoinIcon(price.transform(), L::Centre({-62.0f, 0.0f}, glm::vec2(56.0f)));
+  S::Label("Amount", price.transform(), L::Centre({24.0f, 0.0f}, {120.0f, 70.0f}), std::to_string(item.price),
+           S::BODY_SIZE, S::INK);
+  info.locker = &locker;
+
+  GameObject& chosen = S::Element("Chosen", entry.transform(), {{1.0f, 1.0f}, {0.5f, 0.5f}, {-30.0f, -30.0f}, {96.0f, 96.0f}});
+  S::Disc("Badge", chosen.transform(), L::Centre({0.0f, 0.0f}, glm::vec2(96.0f)), S::GREEN);
+  S::Icon("Check", chosen.transform(), L::Centre({0.0f, 0.0f}, glm::vec2(60.0f)), SpriteShape::Check, S::WHITE);
+  chosen.SetActive(false);
+  return entry;
+}
 
 void BuildPurchase(GameObject& root) {
   PageRoot(root);
-  root.AddComponent<PurchasePlaceholder>();
-  Image& backdrop = Backdrop(root.transform(), Colors::RGBA(20, 24, 56, 215));
-  backdrop.raycastTarget = true;  // the store behind does not take touches
+  auto& page = root.AddComponent<UIPurchase>();
+  S::Cover("Backdrop", root.transform(), Colors::RGBA(20, 24, 56, 225));  // the store behind takes no touches
   OnClick(S::RoundButton("Back", root.transform(), {kTopLeft, {0.0f, 1.0f}, {kMargin, -kMargin}, {130.0f, 130.0f}},
                          S::BLUE, S::BLUE_LIP, SpriteShape::Back),
           [] { UIButton::Back(); });
-  CoinCounter(root.transform(), kTopRight, {-kMargin - 34.0f, -kMargin - 60.0f});
+  // The balance sits on a group at the page's origin: its shake moves the
+  // group's local x around 0.
+  GameObject& coinRoot = S::Fill("CoinRoot", root.transform());
+  UIGamePlayCurrency& coins = CoinCounter(coinRoot.transform(), kTopRight, {-kMargin - 34.0f, -kMargin - 60.0f});
+  auto& balance = coins.gameObject().AddComponent<UIPurchasePageCurrency>();
+  balance.currencyText = coins.currencyText;
+  page.coinRoot = &coinRoot.transform();
   Heading(root.transform(), "Title", 230.0f, "SHOP", S::TITLE_SIZE, S::ORANGE_LIP).color = S::GOLD;
 
-  constexpr glm::vec2 kCard{820.0f, 620.0f};
-  GameObject& card = S::Card("Card", root.transform(), L::Centre({0.0f, 0.0f}, kCard), 64.0f, S::CARD, S::INK, 10.0f);
-  GameObject& badge = S::Element("Badge", card.transform(), L::Top(60.0f, glm::vec2(230.0f)));
-  Image& disc = badge.AddComponent<Image>();
-  disc.sprite = tr::Sprite::Circle();
-  disc.color = S::ORANGE;
-  disc.raycastTarget = false;
-  S::Icon("Cart", badge.transform(), L::Centre({-4.0f, -4.0f}, glm::vec2(140.0f)), SpriteShape::Cart, S::WHITE);
-  S::Label("Heading", card.transform(), L::Top(330.0f, {760.0f, 100.0f}), "NEW SHOPPERS", S::HEADING_SIZE * 0.85f,
-           S::INK);
-  S::Label("Text", card.transform(), L::Top(440.0f, {760.0f, 70.0f}), "COMING SOON", S::LABEL_SIZE,
-           Colors::RGBA(42, 50, 92, 160));
+  // The carousel over the page's middle; its object stays off until the
+  // page starts, so it is laid out centred on the chosen character.
+  // The whole width, so a wide window shows more characters.
+  GameObject& area = S::Element("CarouselArea", root.transform(), L::Centre({0.0f, 20.0f}, {1080.0f, 820.0f}));
+  area.GetComponent<tr::RectTransform>()->SetAnchors({0.0f, 0.5f}, {1.0f, 0.5f});
+  area.GetComponent<tr::RectTransform>()->SetSizeDelta({0.0f, 820.0f});
+  GameObject& carousel = S::Fill("Carousel", area.transform());
+  carousel.SetActive(false);
+  carousel.AddComponent<Image>();
+  carousel.AddComponent<tr::ScrollRect>();
+  auto& slg = carousel.AddComponent<ScrollSnapLayoutGroup>();
+  slg.spacing = 380.0f;
+  slg.selectedSize = 1.3f;
+  slg.deselectedSize = 0.85f;
+  slg.offsetToHideItems = 120.0f;
+  slg.CreateAllPanels();
+  carousel.GetComponent<Image>()->color = glm::vec4(0.0f);  // takes the drags, draws nothing
+  // Laid out as the carousel will lay them out, so the page can start it
+  // on any entry before it wakes.
+  float x = 0.0f;
+  for (const CoinItem& item : CharacterCatalogue()) {
+    ShopEntry(slg.scrollPanel->transform(), item).transform().SetLocalPosition({x, 0.0f, 0.0f});
+    x += slg.spacing;
+  }
+  page.scrollSnapLayoutGroup = slg;
+
+  ScreenButton select = S::PillButton("Select", root.transform(), {kBottom, {0.5f, 0.5f}, {0.0f, 230.0f}, {520.0f, 170.0f}},
+                                      S::GREEN, S::GREEN_LIP, "SELECT", SpriteShape::Check);
+  const Ref<UIPurchase> self(page);
+  OnClick(select, [self] {
+    if (self) self->SelectCentred();
+  });
 }
 
 }  // namespace

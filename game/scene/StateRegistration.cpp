@@ -6,6 +6,7 @@
 #include "game/game_flow/FlowState.h"
 #include "game/match/MatchState.h"
 #include "game/screens/ScreensState.h"
+#include "game/screens/ShopState.h"
 #include "game/services/ServicesState.h"
 #include "game/services/SocialState.h"
 #include "game/services/StorageState.h"
@@ -21,6 +22,7 @@ void RegisterStateSections() {
   s.Add("clock", WriteClockState);
   s.Add("score", WriteScoreState);
   s.Add("coins", WriteCoinsState);
+  s.Add("shop", WriteShopState);
   s.Add("players", WritePlayersState);
   s.Add("dialog", WriteDialogState);
   s.Add("incentive", WriteIncentiveState);

@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "game/game_flow/IncentivePopUp.h"
+#include "game/economy/PurchaseManager.h"
+#include "game/economy/ScrollSnapLayoutGroup.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/PopUp.h"
 #include "game/game_flow/UI.h"
@@ -29,6 +31,7 @@
 #include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIMenu.h"
 #include "game/screens/UIMessage.h"
+#include "game/screens/UIPurchase.h"
 #include "game/screens/UIRevive.h"
 #include "game/services/SoundManager.h"
 #include "game/state/Controller.h"
@@ -234,6 +237,19 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
   Each<UIGameOverScore>(roots, [&](UIGameOverScore& c) {
     Fields(out, c, "UIGameOverScore").Ref("currentScoreText", c.currentScoreText).Ref("bestScoreText", c.bestScoreText);
   });
+  Each<UIPurchase>(roots, [&](UIPurchase& c) {
+    Fields(out, c, "UIPurchase").Ref("coinRoot", c.coinRoot).Ref("scrollSnapLayoutGroup", c.scrollSnapLayoutGroup);
+  });
+  Each<UIPurchasePageCurrency>(roots, [&](UIPurchasePageCurrency& c) {
+    Fields(out, c, "UIPurchasePageCurrency").Ref("currencyText", c.currencyText);
+  });
+  Each<ScrollSnapLayoutGroup>(roots, [&](ScrollSnapLayoutGroup& c) {
+    Fields(out, c, "ScrollSnapLayoutGroup")
+        .Ref("scrollPanel", c.scrollPanel)
+        .Ref("centerTransform", c.centerTransform)
+        .Ref("putItemsUnderThisObject", c.putItemsUnderThisObject);
+  });
+  Each<ItemInfo>(roots, [&](ItemInfo& c) { Fields(out, c, "ItemInfo").Ref("locker", c.locker).Ref("holder", c.holder); });
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ const std::vector<CoinItem>& CharacterCatalogue() {
   // only what a purchase leaves: the first two at 50 leave enough for a
   // second purchase soon after, later ones cost more, none above 100.
   static const std::vector<CoinItem> catalogue = {
-      {"char12", 0, ""},  {"char1", 50, ""},  {"char2", 50, ""},  {"char3", 60, ""},
-      {"char4", 60, ""},  {"char5", 70, ""},  {"char6", 70, ""},  {"char7", 80, ""},
-      {"char8", 80, ""},  {"char9", 90, ""},  {"char10", 90, ""}, {"char11", 100, ""},
+      {"char12", 0, ""}, {"char1", 50, ""}, {"char2", 50, ""},  {"char3", 60, ""},
+      {"char4", 60, ""}, {"char5", 70, ""}, {"char6", 70, ""},  {"char7", 80, ""},
+      {"char8", 80, ""}, {"char9", 90, ""}, {"char10", 90, ""}, {"char11", 100, ""},
   };
   return catalogue;
 }

@@ -15,6 +15,7 @@
 #include "game/screens/ScreenStyle.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIMenu.h"
+#include "game/screens/UIPurchase.h"
 #include "game/screens/UISound.h"
 #include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
@@ -48,7 +49,7 @@ void UIButton::Play() {
   // isToMove covers the menu's exit animation: the match has started but
   // is not running yet, and a second start would spawn a second crowd.
   if (GlobalData::isInGamePlay || GlobalData::isGameOver || GlobalData::isToMove) return;
-  if (const UI* ui = UI::Instance.get(); ui != nullptr && ui->IsCurrentPage(ui->purchasePrefab)) return;
+  if (UIPurchase::Instance) return;
   PlayButtonSound();
   GameManager::DoPlay(true);
 }

@@ -37,7 +37,7 @@ Keys KeysOf(const ordered_json& object) {
 ordered_json ParsedStateLine() { return ordered_json::parse(app::StateLine()); }
 
 const Keys kLineKeys = {"frame", "time",  "flags",   "page",   "pageBusy",  "loading", "clock", "availableItems",
-                        "takenItems", "score", "best", "coins", "players", "dialog", "incentive", "sound", "analytics",
+                        "takenItems", "score", "best", "coins", "shop", "players", "dialog", "incentive", "sound", "analytics",
                         "services", "ads", "revive", "storage"};
 
 TEST(StateSectionsTest, WritesInAddOrderAndANameAddedAgainKeepsItsPlace) {
@@ -61,7 +61,7 @@ TEST(StateLineTest, WithoutAStoreEveryObjectIsNullAndTheItemCountsAreLeftOut) {
   RegisterStateSections();
   const ordered_json line = ParsedStateLine();
   EXPECT_EQ(KeysOf(line), (Keys{"frame", "time", "flags", "page", "pageBusy", "loading", "clock", "score", "best",
-                                "coins", "players", "dialog", "incentive", "sound", "analytics", "services",
+                                "coins", "shop", "players", "dialog", "incentive", "sound", "analytics", "services",
                                 "ads", "revive",
                                 "storage"}));
   EXPECT_EQ(line["page"], "");

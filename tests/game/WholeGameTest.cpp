@@ -9,10 +9,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/economy/StoreManager.h"
 #include "game/game_flow/GameManager.h"
 #include "game/state/GlobalData.h"
 #include "game/game_flow/UI.h"
 #include "game/game_flow/Navigation.h"
+#include "game/match/CoinView.h"
 #include "game/match/GameController.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerScoreInfoView.h"
@@ -20,6 +22,7 @@
 #include "game/match/ScoreManager.h"
 #include "game/game_flow/PopUp.h"
 #include "game/screens/UIGameOver.h"
+#include "game/screens/UIPurchase.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
 #include "tests/game/StoreFixture.h"
@@ -175,6 +178,53 @@ TEST_F(WholeGameTest, BackDuringAMatchChangesNothing) {
   EXPECT_EQ(Page(), "GamePlayPage");
   EXPECT_FALSE(PopUp::Instance->IsOpen());
   EXPECT_LT(GameController::Current()->seconds, before);
+}
+
+// Coins earned in a match buy a character in the shop, and the next match
+// dresses the player in it.
+TEST_F(WholeGameTest, CoinsFromAMatchBuyACharacterTheNextMatchWears) {
+  // A match in which the player drives over coins.
+  ASSERT_TRUE(Click("Play"));
+  ASSERT_TRUE(RunUntil([] { return GlobalData::isInGamePlay; }, 5.0));
+  int picked = 0;
+  for (CoinView* coin : Coins()) {
+    if (picked == 8) break;
+    player().transform().SetPosition(coin->transform().position());
+    world.Frames(3);
+    ++picked;
+  }
+  const int earned = StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY);
+  EXPECT_GE(earned, 5) << "coins picked up in the match";
+  GameController::Current()->seconds = 1.0f;
+  ASSERT_TRUE(RunUntil([] { return GlobalData::isGameOver; }, 3.0));
+  world.Seconds(1.5);
+  // Two more matches' worth, as gifts.
+  StoreManager::GiveProduct(StoreManager::DEFAULT_VIRTUAL_CURENCY, 100 - earned);
+
+  // The shop from the game-over page: one entry right of the default is
+  // "char1" (50 coins).
+  ASSERT_TRUE(Click("Purchase"));
+  ASSERT_TRUE(RunUntil([] { return UIPurchase::Instance && Page() == "PurchasePage"; }, 3.0));
+  world.Seconds(0.5);
+  Key("Right");
+  world.Seconds(0.5);
+  ASSERT_TRUE(Click("Select"));
+  EXPECT_TRUE(StoreManager::IsPurchased("char1"));
+  EXPECT_EQ(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY), 50);
+
+  // Back to the game-over page, home, and the next match.
+  ASSERT_TRUE(Click("Back"));
+  ASSERT_TRUE(RunUntil([] { return Page() == "GameOverPage"; }, 3.0));
+  world.Seconds(0.5);
+  ASSERT_TRUE(Click("Home"));
+  ASSERT_TRUE(RunUntil([] { return Page() == "MenuPage" && !GlobalData::isGameOver; }, 5.0));
+  world.Seconds(1.0);
+  ASSERT_TRUE(Click("Play"));
+  ASSERT_TRUE(RunUntil([] { return GlobalData::isInGamePlay; }, 5.0));
+    std::vector<std::string> worn;
+  for (const auto& c : player().characters)
+    if (c && c->activeSelf()) worn.push_back(c->name());
+  EXPECT_EQ(worn, std::vector<std::string>{"char1"});
 }
 
 }  // namespace
