@@ -23,6 +23,7 @@
 #include "game/screens/UIButton.h"
 #include "game/screens/UIGameServicesPages.h"
 #include "game/screens/UIToast.h"
+#include "game/services/HttpGameServices.h"
 #include "game/services/NativeActivity.h"
 #include "game/services/PushNotification.h"
 #include "game/services/Settings.h"
@@ -143,8 +144,12 @@ void BuildPush(GameObject& services) {
 SocialService& Service(GameObject& services) {
   if (SocialService* existing = services.GetComponent<SocialService>()) return *existing;
   const GameSettings& settings = GameSettings::Current();
-  const bool install = SocialService::services() == nullptr && tr::Preferences::IsOpen();
-  if (install) SocialService::Install(std::make_unique<LocalGameServices>(tr::Preferences::path().parent_path()));
+  const bool install = SocialService::services() == nullptr &&
+                       (settings.gameServices == "http" || tr::Preferences::IsOpen());
+  if (install && settings.gameServices == "http")
+    SocialService::Install(std::make_unique<HttpGameServices>(settings.apiServer, settings.gameServicesId));
+  else if (install)
+    SocialService::Install(std::make_unique<LocalGameServices>(tr::Preferences::path().parent_path()));
   SocialService& social = services.AddComponent<SocialService>();
   social.ownsPlatform = install;
   social.leaderboardId = settings.leaderboardId;

@@ -96,6 +96,13 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
     return false;
   }
   s.videoClipSeconds = clip->get<float>();
+  if (auto services = j.find("gameServices"); services != j.end()) {
+    if (!services->is_string() || (*services != "local" && *services != "http")) {
+      error = fmt::format("{}: field 'gameServices' must be \"local\" or \"http\"", fileName);
+      return false;
+    }
+    s.gameServices = services->get<std::string>();
+  }
   if (auto ids = j.find("achievementIds"); ids != j.end()) {
     if (!ids->is_array() || ids->size() != s.achievementIds.size()) {
       error = fmt::format("{}: field 'achievementIds' must list {} identifiers", fileName, s.achievementIds.size());

@@ -13,6 +13,9 @@ struct GameSettings {
   std::string pushApplicationId;
   std::string gameServicesId;
   std::string leaderboardId;
+  // Where the game services are kept: "local" (a profile in the data
+  // folder, the default) or "http" (the API server).
+  std::string gameServices = "local";
   // The achievements' ids, one per score threshold: 5, 50, 75, 100, 200,
   // 500, 1000 (optional in the file; these when absent).
   std::array<std::string, 7> achievementIds{"spent_5",   "spent_50",  "spent_75",  "spent_100",

@@ -3,6 +3,8 @@
 // pages on the real store reached from the menu's buttons.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -17,6 +19,7 @@
 #include "game/match/ScoreManager.h"
 #include "game/screens/UIGameServicesPages.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/Settings.h"
 #include "game/services/SocialService.h"
 #include "game/services/SocialState.h"
 #include "tests/game/ServicesStoreTest.h"
@@ -254,6 +257,44 @@ TEST_F(GameServicesStoreTest, AFailedSignInFromTheButtonOpensTheNetworkDialog) {
   EXPECT_EQ(Page(), "MenuPage");
   EXPECT_FALSE(State()["signedIn"]);
   SocialService::Uninstall();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameServicesSettingsTest, TheBackEndAndTheAchievementIdsAreChecked) {
+  std::string shipped, error;
+  {
+    std::ifstream in(std::string(TR_SOURCE_DIR) + "/assets/settings.json");
+    shipped.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  GameSettings s;
+  ASSERT_TRUE(GameSettings::Parse(shipped, "settings.json", s, error)) << error;
+  EXPECT_EQ(s.gameServices, "local") << "the shipped game contacts no network";
+  EXPECT_EQ(s.achievementIds[2], "spent_75");
+  const struct {
+    const char* field;
+    nlohmann::json value;
+    bool accepted;
+  } cases[] = {
+      {"gameServices", "http", true},
+      {"gameServices", "ftp", false},
+      {"gameServices", 1, false},
+      {"achievementIds", {"a", "b", "c", "d", "e", "f", "g"}, true},
+      {"achievementIds", {"a", "b"}, false},
+      {"achievementIds", {"a", "b", "c", "d", "e", "f", "g\n"}, false},
+      {"achievementIds", {"a", "b", "c", "d", "e", "f", ""}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    nlohmann::json j = nlohmann::json::parse(shipped);
+    j[c.field] = c.value;
+    EXPECT_EQ(GameSettings::Parse(j.dump(), "settings.json", s, error), c.accepted);
+    if (!c.accepted) {
+      EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    }
+  }
 }
 
 }  // namespace
