@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -49,19 +50,20 @@ bool ScriptRunner::Load(std::istream& in, const std::string& name, std::string& 
   name_ = name;
   lines_.clear();
   next_ = 0;
-  // One byte past the limit tells a script at the limit from a longer one,
-  // also on a stream without end.
-  std::string all(kMaxScriptBytes + 1, '\0');
-  in.read(all.data(), static_cast<std::streamsize>(all.size()));
+  // Read in chunks up to one byte past the limit, which tells a script at
+  // the limit from a longer one, also on a stream without end.
+  std::string all;
+  std::array<char, 1 << 14> chunk{};
+  while (all.size() <= kMaxScriptBytes && (in.read(chunk.data(), chunk.size()) || in.gcount() > 0))
+    all.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     error = fmt::format("{}: a read failed", tr::Printable(name));
     return false;
   }
-  if (static_cast<std::size_t>(in.gcount()) > kMaxScriptBytes) {
+  if (all.size() > kMaxScriptBytes) {
     error = fmt::format("{}: larger than {} MiB", tr::Printable(name), kMaxScriptBytes >> 20);
     return false;
   }
-  all.resize(static_cast<std::size_t>(in.gcount()));
   std::istringstream text(all);
   std::string raw;
   int number = 0;
