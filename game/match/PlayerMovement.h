@@ -47,6 +47,9 @@ class PlayerMovement : public tr::Component {
   // identity for a zero direction.
   [[nodiscard]] static glm::quat LookRotation(const glm::vec3& direction);
 
+  // True while the shopper drives (a touch, A or a driving key held).
+  [[nodiscard]] bool driving() const noexcept { return isDown; }
+
  protected:
   void Start() override;
   void Update() override;

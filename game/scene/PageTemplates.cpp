@@ -510,6 +510,11 @@ void BuildGameOver(GameObject& root) {
   score.bestScoreText = &bestText;
   score.bestScoreText2 = &bestShade;
   page.highScoreLabel = &best;
+  GameObject& newBest = S::Element("NewBest", best.transform(), L::Top(-64.0f, {300.0f, 64.0f}));
+  S::Rounded("Panel", newBest.transform(), L::Centre({0.0f, 0.0f}, {300.0f, 64.0f}), 32.0f, S::RED);
+  S::Label("Text", newBest.transform(), L::Centre({0.0f, 0.0f}, {290.0f, 56.0f}), "NEW BEST", 40.0f, S::WHITE);
+  newBest.SetActive(false);
+  page.newBestBadge = &newBest;
 
   // Every shopper, in ranking order; the list scrolls when it is long.
   constexpr glm::vec2 kRanking{960.0f, 770.0f};

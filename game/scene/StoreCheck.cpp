@@ -214,6 +214,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
     Fields(out, c, "UIGameOver")
         .Ref("winParticle", c.winParticle)
         .Ref("highScoreLabel", c.highScoreLabel)
+        .Ref("newBestBadge", c.newBestBadge)
         .Ref("revivePanel", c.revivePanel)
         .Template("playerScoreInfoPrefab", c.playerScoreInfoPrefab)
         .Ref("playerScoreInfoPrefabTransform", c.playerScoreInfoPrefabTransform);

@@ -82,7 +82,9 @@ void UIGameOver::ShowGameOverMenu() {
   if (afterMatchRuns_ > 0) return;
   ++afterMatchRuns_;
   GlobalData::isToShowGameOverUI = true;
+  const int bestBefore = ScoreManager::GetBestScore();
   ScoreManager::SetBestScore([](bool) {});
+  if (newBestBadge) newBestBadge->SetActive(ScoreManager::GetBestScore() > bestBefore);
   SocialService::UnlockReachedAchievements(ScoreManager::score);
   UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
   UIGameOverScore::UpdateBestScore(ScoreManager::GetBestScore());
@@ -90,6 +92,9 @@ void UIGameOver::ShowGameOverMenu() {
 
 void UIGameOver::WinParticle() {
   if (!isToShowWinParticle || !winParticle) return;
+  const tr::Ref<PlayerController> players = PlayerController::Current();
+  const PlayerView* first = players && !players->players.empty() ? players->players.front().get() : nullptr;
+  if (first == nullptr || !first->self || !(first->purchasedAmount > 0.0)) return;
   PlaySlot(&SoundManager::win);
   if (const tr::Ref<tr::Camera> camera = tr::Camera::main()) {
     const tr::Transform& view = camera->transform();

@@ -33,6 +33,9 @@ class UIGameOver : public tr::Component {
   tr::Ref<tr::GameObject> watchAd, freeGift, unlockItem, fbLike;
   // A label of the page; not driven by code.
   tr::Ref<tr::GameObject> highScoreLabel;
+  // The "NEW BEST" badge on the high-score label, built hidden: shown when
+  // this match raised the stored best.
+  tr::Ref<tr::GameObject> newBestBadge;
   // The revive offer (a UIRevive), built inactive. It comes on when the
   // page starts and a video can be shown now; the after-match steps then
   // wait until it ends.
@@ -56,7 +59,8 @@ class UIGameOver : public tr::Component {
   void ShowGameOverMenu();
   // How many times this page has run the after-match steps (0 or 1).
   [[nodiscard]] int afterMatchRuns() const noexcept { return afterMatchRuns_; }
-  // With isToShowWinParticle: the win sound and the effect; otherwise
+  // With isToShowWinParticle and the player's shopper first in the
+  // ranking with something spent: the win sound and the effect; otherwise
   // nothing.
   void WinParticle();
   // Page contract: answers isFinished(true) at once.

@@ -13,6 +13,7 @@
 #include "game/game_flow/UI.h"
 #include "game/match/ScoreManager.h"
 #include "game/scene/StoreScene.h"
+#include "game/screens/UIGameInfo.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
 #include "game/state/GlobalData.h"
@@ -25,6 +26,7 @@ std::string ShippedLayout() { return std::string(TR_SOURCE_DIR) + "/assets/store
 void ResetStoreState() {
   GlobalData::ResetAll();
   ScoreManager::ResetScore();
+  UIGameInfo::isLearned = false;
   SoundManager::isSound = true;
   AnalyticsService::Uninstall();
   tr::Camera::SetMain(nullptr);
