@@ -16,6 +16,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -247,6 +248,9 @@ int GameApp::Impl::Loop() {
     platform.Present();
     return 0;
   }
+  // Starts from the system's time, on a whole second.
+  const bool clockFollowsGameTime = options.mode != RunMode::Window;
+  if (clockFollowsGameTime && !tr::WallClock::IsInjected()) tr::WallClock::Set(tr::WallClock::Now());
   while (!engine->quitRequested() && !platform.quitRequested()) {
     platform.PumpEvents();
     const double dt = platform.NextFrameTime();
@@ -260,6 +264,9 @@ int GameApp::Impl::Loop() {
     }
     if (matchRunner && !matchRunner->BeforeFrame(dt)) break;
     engine->Frame(dt);
+    // With a fixed frame time the wall clock follows game time, so respawns
+    // come as in play and a seeded run replays; scripts still move it.
+    if (clockFollowsGameTime) (void)tr::WallClock::Advance(dt);
     platform.Present();
   }
   if (matchRunner && matchRunner->stuck()) return 1;

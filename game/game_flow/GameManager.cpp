@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "game/state/GlobalData.h"
+#include "game/economy/StoreManager.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"
@@ -22,6 +23,8 @@ void GameManager::Start() {
 }
 
 void GameManager::DoReset() {
+  if (GameManager* manager = Instance.get())
+    manager->onBalanceRead(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
   GlobalData::isToMove = false;
   GlobalData::isToSwitch = false;
   GlobalData::isScoredFirst = false;
@@ -69,6 +72,8 @@ void GameManager::DoGameOver() {
   GlobalData::isInGamePlay = false;
   GlobalData::isToSwitch = false;
   GlobalData::isToMove = false;
+  // Before the page is built: what is paid by now is what it shows.
+  if (auto players = PlayerController::Current()) players->StopCheckouts();
   if (SoundManager::Instance) SoundManager::Instance->StopBG(SoundManager::Instance->gameplayBG);
   if (UI* ui = UI::Instance.get()) ui->Show(ui->gameOverPrefab, true, false);
   AnalyticsService::Report(AnalyticsService::GAME_OVER_SCENE);

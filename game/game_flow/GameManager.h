@@ -6,12 +6,17 @@
 // spawns the shoppers. Every operation works on the current scene's
 // services and needs no live GameManager.
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 class GameManager : public tr::Component {
  public:
   // Registered when it wakes unless a live one is.
   static inline tr::Ref<GameManager> Instance;
+
+  // Raised by DoReset (on the live manager) with the stored coin balance,
+  // for the coin displays; connected by the scene builder.
+  tr::Event<int> onBalanceRead;
 
   // Puts a freshly loaded scene on the menu, or, once a revive has been
   // taken, straight into a match with the score kept.

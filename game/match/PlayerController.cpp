@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/Preferences.h"
 #include "game/state/Controller.h"
+#include "game/state/GlobalData.h"
 #include "game/match/GameController.h"
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerView.h"
@@ -191,14 +192,16 @@ void PlayerController::ShowPopUp(int prefabIndex, const char* prefix, double pri
 void PlayerController::CheckOut(PlayerView& playerView, std::size_t index) {
   GamePurchasedItem& item = playerView.pickedItems[index];
   if (item.gameItem) item.gameItem->SetActive(false);
-  playerView.purchasedAmount += item.price;
+  // Kept to whole cents: a sum of many prices never drifts below the
+  // amount shown, so the best score's whole dollars match it.
+  playerView.purchasedAmount = Price::RoundToCents(playerView.purchasedAmount + item.price);
   playerView.pickedItems.erase(playerView.pickedItems.begin() + static_cast<std::ptrdiff_t>(index));
   --playerView.trollyFill;
   playerView.UpdateCircle();
 }
 
 void PlayerController::EmptyCart(PlayerView& playerView) {
-  if (playerView.emptyingCart) return;
+  if (playerView.emptyingCart || GlobalData::isGameOver) return;
   playerView.emptyingCart = true;
   if (playerView.self) {
     if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::Instance->cashOutLoop);
@@ -236,6 +239,22 @@ tr::Routine PlayerController::IE_EmptyCart(tr::Ref<PlayerView> playerView) {
   UpdateLeaderboard();
   playerView->checkout_ = 0;
   co_await tr::NextFrame{};
+}
+
+void PlayerController::StopCheckouts() {
+  bool stopped = false;
+  for (const tr::Ref<PlayerView>& ref : players) {
+    PlayerView* view = ref.get();
+    if (view == nullptr || view->checkout_ == 0) continue;
+    StopRoutine(view->checkout_);
+    view->checkout_ = 0;
+    view->emptyingCart = false;
+    if (view->self) ScoreManager::score = view->purchasedAmount;
+    stopped = true;
+  }
+  if (!stopped) return;
+  if (SoundManager::Instance && SoundManager::Instance->cashOutLoop) SoundManager::Instance->cashOutLoop->Stop();
+  UpdateLeaderboard();
 }
 
 void PlayerController::UpdateLeaderboard() {

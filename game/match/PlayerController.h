@@ -79,6 +79,11 @@ class PlayerController : public tr::Component {
   // empties the trolley over several frames (IE_EmptyCart), a computer
   // shopper at once. Nothing while that shopper's checkout is already on.
   void EmptyCart(PlayerView& playerView);
+  // The match has ended: a checkout still running stops where it is (the
+  // products left stay in the trolley unpaid), the local shopper's score
+  // takes what was paid by then, and no later counter touch pays, so every
+  // screen after the match shows the same amounts.
+  void StopCheckouts();
   // Asks for the shoppers to be ranked again (onRankingChanged: the
   // gameplay page's board re-ranks while it is on screen).
   void UpdateLeaderboard();

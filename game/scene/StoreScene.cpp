@@ -362,7 +362,7 @@ class StoreBuilder {
     controller_ = &registry.AddComponent<Controller>();
 
     tr::GameObject& manager = scene_.CreateGameObject("GameManager");
-    manager.AddComponent<GameManager>();
+    ConnectCoinDisplays(manager.AddComponent<GameManager>());
     manager.AddComponent<ScoreManager>();
     manager.AddComponent<FPSHandler>(l_.tuning.fps);
     // Tidies every product under one node when it wakes.

@@ -9,6 +9,7 @@
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerController.h"
 #include "game/screens/UIGamePlay.h"
+#include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIMessage.h"
 #include "game/utilities/EventLink.h"
 
@@ -17,6 +18,10 @@ using tr::Ref;
 
 void ConnectLifecycle(GameController& game) {
   game.onTimeUp.Add([] { GameManager::DoGameOver(); });
+}
+
+void ConnectCoinDisplays(GameManager& manager) {
+  manager.onBalanceRead.Add([](int balance) { UIGamePlayCurrency::UpdateCurrency(balance); });
 }
 
 void ConnectMatchDisplay(UIGamePlay& page, UIMessage& messages, GameController* game, PlayerController* players) {
