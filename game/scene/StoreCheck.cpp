@@ -14,6 +14,7 @@
 #include "game/game_flow/PopUp.h"
 #include "game/game_flow/UI.h"
 #include "game/match/CameraController.h"
+#include "game/match/CheckoutPointer.h"
 #include "game/match/CounterView.h"
 #include "game/match/GameController.h"
 #include "game/match/IOLeaderboardService.h"
@@ -133,6 +134,9 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
   });
   Each<PlayerPickerView>(roots, [&](PlayerPickerView& c) { Fields(out, c, "PlayerPickerView").Ref("playerView", c.playerView); });
   Each<PlayerMovement>(roots, [&](PlayerMovement& c) { Fields(out, c, "PlayerMovement").Ref("joystick", c.joystick); });
+  Each<CheckoutPointer>(roots, [&](CheckoutPointer& c) {
+    Fields(out, c, "CheckoutPointer").Ref("pv", c.pv).Ref("arrow", c.arrow);
+  });
   Each<VirtualJoystick>(roots, [&](VirtualJoystick& c) {
     Fields(out, c, "VirtualJoystick").Ref("bgImg", c.bgImg).Ref("jsImg", c.jsImg).Ref("jstick", c.jstick);
   });

@@ -780,6 +780,16 @@ tr::MeshPtr Arrow() {
   });
 }
 
+tr::MeshPtr FloorArrow() {
+  return Cached("floor-arrow", [] {
+    ShapeBuilder b;
+    b.Box({0, 0.03f, -0.2f}, {0.22f, 0.06f, 0.6f}, kGreen);
+    b.Cone({0, 0.03f, 0.25f}, 0.3f, 0.4f, kGreen, {90, 0, 0});
+    b.Box({0, 0.065f, -0.2f}, {0.1f, 0.01f, 0.5f}, kWhite);
+    return b.Build("FloorArrow");
+  });
+}
+
 tr::MeshPtr SpotMarker() {
   return Cached("spot", [] {
     ShapeBuilder b;

@@ -59,6 +59,9 @@ namespace StoreLooks {
 [[nodiscard]] tr::MeshPtr Counter(const StoreLook& look);
 // The floating arrow over a checkout spot (points down; its tip at y = 0).
 [[nodiscard]] tr::MeshPtr Arrow();
+// The arrow on the floor that points the way to a checkout (along +z, flat,
+// centred on its origin).
+[[nodiscard]] tr::MeshPtr FloorArrow();
 // The marker on the floor where a shopper stands to check out.
 [[nodiscard]] tr::MeshPtr SpotMarker();
 // A coin standing on its edge, centred on its origin, facing +z.

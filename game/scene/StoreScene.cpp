@@ -28,6 +28,7 @@
 #include "game/state/Layers.h"
 #include "game/match/CameraController.h"
 #include "game/match/CoinView.h"
+#include "game/match/CheckoutPointer.h"
 #include "game/match/CounterView.h"
 #include "game/match/CrownView.h"
 #include "game/match/GameController.h"
@@ -314,6 +315,11 @@ class StoreBuilder {
       Solid(body, {kCounterHalfX * 2.0f, 1.0f, kCounterHalfZ * 2.0f});
       tr::GameObject& number = Child(body, "LaneNumber");
       AddWorldLabel(number, fmt::format("{}", i + 1), {-0.42f, 2.25f, 1.07f}, 0.3f, glm::vec4(0.95f, 0.3f, 0.3f, 1.0f));
+      // The sign over the counter, facing the entrance as the department signs do.
+      tr::GameObject& sign = Child(counter, "CheckoutSign", {0.0f, 2.55f, -kCounterHalfZ * 0.5f});
+      sign.transform().SetLocalEulerAngles({-18.0f, 0.0f, 0.0f});
+      Look(sign, StoreLooks::SignBoard(glm::vec3(0.95f, 0.3f, 0.3f)));
+      AddWorldLabel(sign, "CHECKOUT", {0.0f, -0.02f, -0.05f}, 0.28f, glm::vec4(1.0f));
 
       tr::GameObject& place = Child(counter, "StandingPlace", OnFloor(toSpot));
       Look(place, StoreLooks::SpotMarker());
@@ -422,6 +428,12 @@ class StoreBuilder {
     look.ringColor = l_.tuning.playerRingColor;
     player_ = &BuildShopper(player, look);
     if (auto* movement = player.GetComponent<PlayerMovement>()) movement->joystick = hud_.joystick;
+    tr::GameObject& way = scene_.CreateGameObject("CheckoutPointer");
+    Look(way, StoreLooks::FloorArrow());
+    way.SetActive(false);
+    auto& pointer = player.AddComponent<CheckoutPointer>();
+    pointer.pv = player_;
+    pointer.arrow = way;
 
     // The pop-ups rise over the trolley, so their pool rides along.
     tr::GameObject& popUps = Child(player, "PopUps", {-0.75f, 1.1f, 1.2f});
