@@ -14,7 +14,7 @@
 
 namespace tr {
 
-enum class PadButton : int { A = 0, B, X, Y, Start, Back, Count };
+enum class PadButton : int { A = 0, B, X, Y, Start, Back, DpadLeft, DpadRight, DpadUp, DpadDown, Count };
 
 struct InputEvent {
   enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text, PadButtonDown, PadButtonUp, PadStick, Wheel };

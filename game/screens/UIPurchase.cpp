@@ -134,8 +134,8 @@ void UIPurchase::Update() {
   if (!scrollSnapLayoutGroup || !scrollSnapLayoutGroup->gameObject().activeInHierarchy()) return;
   using tr::Input;
   int step = 0;
-  if (Input::GetKeyDown("Left")) step = -1;
-  if (Input::GetKeyDown("Right")) step = 1;
+  if (Input::GetKeyDown("Left") || Input::GetPadButtonDown(tr::PadButton::DpadLeft)) step = -1;
+  if (Input::GetKeyDown("Right") || Input::GetPadButtonDown(tr::PadButton::DpadRight)) step = 1;
   // A wheel notch (either axis) moves one entry: away from the user or
   // right goes on.
   const glm::vec2 wheel = Input::wheel();

@@ -201,8 +201,8 @@ TEST_F(ShopTest, TheShopStartsOnTheChosenCharacterAndCentringAnOwnedOneChoosesIt
   EXPECT_FALSE(CoinPanelOpen());
 }
 
-// The desktop's ways along the carousel: a wheel notch, the pad's stick,
-// and Enter picking the centred entry.
+// The desktop's ways along the carousel: a wheel notch, the pad's stick and
+// d-pad, and Enter picking the centred entry.
 TEST_F(ShopTest, TheWheelAndTheStickMoveOneEntryAndEnterPicksTheCentredOne) {
   SetCoins(100);
   OpenShop();
@@ -216,6 +216,12 @@ TEST_F(ShopTest, TheWheelAndTheStickMoveOneEntryAndEnterPicksTheCentredOne) {
   Input::PushWheel({0.0f, 1.0f});
   world.Seconds(0.5);
   ASSERT_EQ(Centred(), "char1");
+  for (const auto& [button, centred] : {std::pair{PadButton::DpadRight, "char2"}, std::pair{PadButton::DpadLeft, "char1"}}) {
+    Input::Push({InputEvent::Kind::PadButtonDown, {}, {}, button});
+    Input::Push({InputEvent::Kind::PadButtonUp, {}, {}, button});
+    world.Seconds(0.5);
+    EXPECT_EQ(Centred(), centred) << "the d-pad moves one entry";
+  }
   Key("Return");
   EXPECT_TRUE(Wallet::IsPurchased("char1"));
   EXPECT_EQ(Chosen(), "char1");
