@@ -1,5 +1,7 @@
 #include "game/economy/PurchaseManager.h"
 
+#include "engine/render/Resources.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/storage/Preferences.h"
@@ -125,4 +127,25 @@ void PurchaseManager::CheckLockUnlock(const std::vector<ItemInfo*>& infos) {
     else
       Lock(*info);
   }
+}
+
+const tr::Template* PurchaseManager::GetItemInfo(const std::string& path, const std::string& itemId,
+                                                 const std::string& /*key*/) {
+  return tr::Resources::LoadTemplate(path + itemId);
+}
+
+const tr::Template* PurchaseManager::GetItemInfoByKey(const std::string& path, const std::string& key,
+                                                      const std::string& itemId) {
+  return GetItemInfo(path, itemId, key);
+}
+
+const tr::Template* PurchaseManager::GetCurrentItemInfo(const std::string& path, const std::string& key,
+                                                        const std::string& defaultItem) {
+  const std::string stored = tr::Preferences::GetString(key);
+  return tr::Resources::LoadTemplate(path + (stored.empty() ? defaultItem : stored));
+}
+
+tr::TexturePtr PurchaseManager::GetTextureFromResource(const std::string& path, const std::string& /*key*/,
+                                                       const std::string& itemId) {
+  return tr::Resources::LoadTexture(path + itemId);
 }

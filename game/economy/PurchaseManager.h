@@ -9,6 +9,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
 
 // One character entry of the shop carousel; its object is named by the
 // character id.
@@ -73,6 +75,19 @@ class PurchaseManager : public tr::Component {
   // The first entry named as the text stored under `key`; the first entry
   // when none is; nullptr for an empty list.
   static ItemInfo* GetLastSelectedItem(const std::vector<ItemInfo*>& infos, const std::string& key);
+  // Built-in resources by path (registered by the scene): the object
+  // template at `path` + `itemId`, or nullptr (`key` is not used); the same
+  // with the arguments in the order path, key, id; the template at `path` +
+  // the id stored under `key` (`defaultItem` when none is stored); the
+  // texture at `path` + `itemId`, or empty.
+  [[nodiscard]] static const tr::Template* GetItemInfo(const std::string& path, const std::string& itemId,
+                                                       const std::string& key);
+  [[nodiscard]] static const tr::Template* GetItemInfoByKey(const std::string& path, const std::string& key,
+                                                            const std::string& itemId);
+  [[nodiscard]] static const tr::Template* GetCurrentItemInfo(const std::string& path, const std::string& key,
+                                                              const std::string& defaultItem);
+  [[nodiscard]] static tr::TexturePtr GetTextureFromResource(const std::string& path, const std::string& key,
+                                                             const std::string& itemId);
   // Unlock for every owned entry, Lock for the others.
   static void CheckLockUnlock(const std::vector<ItemInfo*>& infos);
 

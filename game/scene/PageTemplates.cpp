@@ -609,6 +609,26 @@ GameObject& ShopEntry(tr::Transform& content, const CoinItem& item) {
   return entry;
 }
 
+// The shop balance's "triggerNotEnoughRuby": a quick swell and back.
+tr::ControllerPtr NotEnoughCoinsAnimator() {
+  using tr::CurveProperty;
+  static const tr::ControllerPtr controller = [] {
+    const tr::AnimationClipPtr pulse =
+        tr::AnimationClip::Builder("NotEnoughRuby")
+            .Curve("", CurveProperty::ScaleX, {{0.0f, 1.0f}, {0.12f, 1.25f}, {0.3f, 1.0f}}, tr::Interpolation::Smooth)
+            .Curve("", CurveProperty::ScaleY, {{0.0f, 1.0f}, {0.12f, 1.25f}, {0.3f, 1.0f}}, tr::Interpolation::Smooth)
+            .Build();
+    return tr::AnimatorController::Builder()
+        .Trigger("triggerNotEnoughRuby")
+        .State("Idle", nullptr)
+        .State("NotEnoughRuby", pulse)
+        .AnyState("NotEnoughRuby")
+        .When("triggerNotEnoughRuby")
+        .Build();
+  }();
+  return controller;
+}
+
 void BuildPurchase(GameObject& root) {
   PageRoot(root);
   auto& page = root.AddComponent<UIPurchase>();
@@ -622,6 +642,7 @@ void BuildPurchase(GameObject& root) {
   UIGamePlayCurrency& coins = CoinCounter(coinRoot.transform(), kTopRight, {-kMargin - 34.0f, -kMargin - 60.0f});
   auto& balance = coins.gameObject().AddComponent<UIPurchasePageCurrency>();
   balance.currencyText = coins.currencyText;
+  balance.anim = coins.gameObject().AddComponent<tr::Animator>(NotEnoughCoinsAnimator());
   page.coinRoot = &coinRoot.transform();
   Heading(root.transform(), "Title", 230.0f, "SHOP", S::TITLE_SIZE, S::ORANGE_LIP).color = S::GOLD;
 

@@ -1,7 +1,15 @@
 #include "game/scene/StoreShop.h"
 
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Resources.h"
 #include "game/economy/PurchaseManager.h"
+#include "game/scene/StoreLooks.h"
 #include "game/scene/StoreScene.h"
 #include "game/screens/UIGamePlayCurrency.h"
 #include "game/screens/UIPurchase.h"
@@ -22,6 +30,19 @@ void BuildStoreShop(tr::Scene& scene, const StoreSceneParts& parts) {
   tr::GameObject& shop = scene.CreateGameObject("Shop", parts.store ? &parts.store->transform() : nullptr);
   shop.AddComponent<StoreManager>().coinItems = CharacterCatalogue();
   shop.AddComponent<PurchaseManager>();
+
+  // The characters as built-in resources, for lookups by path
+  // ("Characters/char3"): the look the shopper wears in the store.
+  static const bool registered = [] {
+    for (int i = 1; i <= StoreLooks::kCharacterCount; ++i) {
+      const std::string id = fmt::format("char{}", i);
+      tr::Resources::AddTemplate(std::string(kCharacterResources) + id, {id, [i](tr::GameObject& root) {
+                                   root.AddComponent<tr::MeshRenderer>(StoreLooks::Character(i), StoreLooks::Palette());
+                                 }});
+    }
+    return true;
+  }();
+  (void)registered;
 
   static const bool connected = [] {
     PurchaseManager::OnCoinDisplays.Add([](int balance) {

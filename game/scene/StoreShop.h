@@ -15,6 +15,11 @@ struct StoreSceneParts;
 // the free default.
 [[nodiscard]] const std::vector<CoinItem>& CharacterCatalogue();
 
-// The "Shop" object (wallet and roster) and, once per run, the roster's
-// connections to the displays and services above it.
+// Where the characters' templates are registered as built-in resources
+// (kCharacterResources + "char3").
+inline constexpr const char* kCharacterResources = "Characters/";
+
+// The "Shop" object (wallet and roster) and, once per run, the character
+// resources and the roster's connections to the displays and services
+// above it.
 void BuildStoreShop(tr::Scene& scene, const StoreSceneParts& parts);

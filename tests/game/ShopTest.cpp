@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -132,6 +133,28 @@ TEST_F(ShopTest, PicksBuyChooseOrReportAShortage) {
 
 // A character dearer than the balance (even with the 100 a pick asks for)
 // is refused by the wallet: it stays locked and is not chosen.
+// The roster's lookups of built-in resources by path: a character's
+// template by id, by the stored choice (the default when none), and none
+// for an unknown id or a path of another kind.
+TEST_F(ShopTest, ResourceLookupsFindTheCharactersByPath) {
+  const tr::Template* byId = PurchaseManager::GetItemInfo("Characters/", "char3", "SKIN_PREFAB_KEY");
+  ASSERT_NE(byId, nullptr);
+  EXPECT_EQ(byId->name, "char3");
+  EXPECT_EQ(PurchaseManager::GetItemInfoByKey("Characters/", "SKIN_PREFAB_KEY", "char3"), byId);
+  EXPECT_EQ(PurchaseManager::GetItemInfo("Characters/", "char13", ""), nullptr);
+  EXPECT_EQ(PurchaseManager::GetItemInfo("Nothing/", "char3", ""), nullptr);
+  EXPECT_FALSE(PurchaseManager::GetTextureFromResource("Characters/", "", "char3")) << "a template is no texture";
+
+  Preferences::DeleteKey(PurchaseManager::SKIN_PREFAB_KEY);
+  const tr::Template* fallback = PurchaseManager::GetCurrentItemInfo("Characters/", "NO_SUCH_KEY", "char7");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->name, "char7");
+  ASSERT_TRUE(Preferences::SetString("CHOSEN_FOR_TEST", "char5"));
+  EXPECT_EQ(PurchaseManager::GetCurrentItemInfo("Characters/", "CHOSEN_FOR_TEST", "char7")->name, "char5");
+  tr::GameObject& copy = tr::Instantiate(*byId);
+  EXPECT_NE(copy.GetComponent<tr::MeshRenderer>(), nullptr);
+}
+
 TEST_F(ShopTest, ARefusedPurchaseNeitherUnlocksNorChooses) {
   OpenShop();
   for (CoinItem& item : StoreManager::instance->coinItems)
@@ -226,6 +249,17 @@ TEST_F(ShopTest, TheWheelAndTheStickMoveOneEntryAndEnterPicksTheCentredOne) {
   EXPECT_TRUE(Wallet::IsPurchased("char1"));
   EXPECT_EQ(Chosen(), "char1");
   EXPECT_EQ(Wallet::GetBalance(COINS), 50);
+}
+
+TEST_F(ShopTest, NotEnoughCurrencySwellsTheShopBalanceAndBack) {
+  OpenShop();
+  world.Seconds(0.5);
+  tr::Transform& display = UIPurchasePageCurrency::Instance->transform();
+  UIPurchasePageCurrency::NotEnoughCurrency();
+  world.Seconds(0.12);
+  EXPECT_GT(display.localScale().x, 1.15f);
+  world.Seconds(0.4);
+  EXPECT_NEAR(display.localScale().x, 1.0f, 1e-3f);
 }
 
 TEST_F(ShopTest, TwoShortagesRestartTheShakeFromWhereTheFirstStopped) {
