@@ -12,7 +12,7 @@
 #include "game/state/GlobalData.h"
 
 namespace {
-constexpr float kArrowHeight = 0.05f;
+constexpr float kArrowHeight = 3.0f;  // over the name, clear of the trolley and the messages
 constexpr float kTiny = 1e-4f;
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }

@@ -1,6 +1,6 @@
 #pragma once
 // The way to pay: while the player's trolley is full and no checkout has
-// begun, an arrow lies on the floor beside the player's shopper, pointing
+// begun, an arrow floats over the player's shopper, lying flat and pointing
 // to the nearest checkout's standing spot. Hidden otherwise.
 #include <glm/vec3.hpp>
 
@@ -21,8 +21,9 @@ class CheckoutPointer : public tr::Component {
   tr::Ref<tr::GameObject> arrow;
   // The fill at which the trolley is full.
   static constexpr int FULL_TROLLEY = 100;
-  // How far from the shopper's centre the arrow lies, metres.
-  static constexpr float DISTANCE = 1.4f;
+  // How far from the shopper's centre, across the floor, the arrow
+  // floats, metres.
+  static constexpr float DISTANCE = 0.8f;
 
   // The standing spot of the checkout nearest `from` on the floor; false
   // when the match has none.
