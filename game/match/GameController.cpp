@@ -1,6 +1,7 @@
 #include "game/match/GameController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -57,9 +58,15 @@ void GameController::Update() {
   // Every frame of the 30th (and 10th) second asks for the warning; it is
   // started on the first of them only, so the banner goes 6 s after it.
   const int second = seconds > 0.0f ? static_cast<int>(std::min(seconds, 1.0e9f)) : 0;
-  if ((second == 30 || second == 10) && second != lastWarned_) {
+  if (second == 30 && second != lastWarned_) {
     lastWarned_ = second;
     ShowTimeRemaining(second);
+  }
+  // The last seconds count down on the banner, one tick each.
+  const int left = seconds > 0.0f ? static_cast<int>(std::ceil(std::min(seconds, 1.0e9f))) : 0;
+  if (left > 0 && left <= COUNTDOWN_SECONDS && left != countdownShown_) {
+    countdownShown_ = left;
+    ShowCountdown(left);
   }
   if (seconds <= 0.0f) {
     onTimeUp();
@@ -91,6 +98,18 @@ void GameController::ShowClock() {
   if (text == shownClock_) return;
   shownClock_.assign(text);
   onClockText(text);
+}
+
+void GameController::ShowCountdown(int left) {
+  StopRoutine(warning_);
+  warning_ = 0;
+  if (remainingText) {
+    char digits[12];
+    const auto r = fmt::format_to_n(digits, sizeof digits, "{}", left);
+    remainingText->text.assign(digits, r.out);
+  }
+  if (timeRemaining) timeRemaining->SetActive(true);
+  if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::Instance->tick);
 }
 
 void GameController::ShowTimeRemaining(int second) {

@@ -29,6 +29,8 @@ class PlayerView;
 
 class GameController : public tr::Component {
  public:
+  // The banner counts the last this many seconds down, with a tick each.
+  static constexpr int COUNTDOWN_SECONDS = 10;
   // The game controller of the current scene (through Controller::self),
   // empty when there is none.
   [[nodiscard]] static tr::Ref<GameController> Current();
@@ -92,6 +94,8 @@ class GameController : public tr::Component {
   // Shows `second` in the warning banner for 6 s (restarting the 6 s if a
   // warning is already on).
   void ShowTimeRemaining(int second);
+  // Banner on with `left` whole seconds and a tick.
+  void ShowCountdown(int left);
 
   // Whether a record stamped `since` is due at `now`: the seconds component
   // of the span (the whole seconds beyond full minutes, 0..59; negative
@@ -112,6 +116,7 @@ class GameController : public tr::Component {
 
   tr::RoutineId warning_ = 0;
   int lastWarned_ = -1;  // the number whose warning the clock started last
+  int countdownShown_ = -1;  // the whole seconds the countdown shows
   char clockText_[16] = {};
   std::string shownClock_;  // the clock text announced last
 };

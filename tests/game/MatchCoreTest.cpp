@@ -213,7 +213,7 @@ TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
   LoadSmallStore();
   StartClock();
   tr::GameObject& banner = *game().timeRemaining;
-  for (int second : {30, 10}) {
+  for (int second : {30}) {
     SCOPED_TRACE(second);
     const float next = static_cast<float>(second + 1);
     game().seconds = next + 0.5f;
@@ -235,6 +235,29 @@ TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
     }
     EXPECT_EQ(shown, 360);
   }
+}
+
+// The last ten seconds count down on the banner, which stays up to the end.
+TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBanner) {
+  LoadSmallStore();
+  StartClock();
+  tr::GameObject& banner = *game().timeRemaining;
+  game().seconds = 10.5f;
+  std::vector<std::string> shown;
+  int framesOff = 0;
+  while (game().seconds > kDt && shown.size() < 20) {
+    world.Frame();
+    if (!banner.activeSelf()) {
+      ++framesOff;
+      continue;
+    }
+    if (shown.empty() || shown.back() != game().remainingText->text) {
+      shown.push_back(game().remainingText->text);
+      EXPECT_LE(game().seconds, std::stof(shown.back()) + 1e-4f) << "never ahead of the clock";
+    }
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}));
+  EXPECT_EQ(framesOff, 30) << "it comes at 10 s and stays";
 }
 
 TEST_F(MatchTest, CoinsLieAtTheirSpotsAndOnlyThePlayerEarnsThem) {
