@@ -27,10 +27,14 @@ void ConnectCoinDisplays(GameManager& manager) {
 void ConnectMatchDisplay(UIGamePlay& page, UIMessage& messages, GameController* game, PlayerController* players) {
   GameObject& owner = page.gameObject();
   const Ref<UIGamePlay> self(page);
+  // The store check builds the page once where nothing wakes, before the
+  // registry knows its controllers; only a page meant for the screen says
+  // what it could not connect.
+  const bool onScreen = owner.activeInHierarchy();
   if (game != nullptr) {
     if (!game->clockText().empty()) page.time->text = game->clockText();
     Listen(owner, *game, &GameController::onClockText, [self](std::string_view text) { self->time->text.assign(text); });
-  } else {
+  } else if (onScreen) {
     tr::Log::Line("Match display built without a game controller: its clock will not move");
   }
   if (players != nullptr) {
@@ -39,7 +43,7 @@ void ConnectMatchDisplay(UIGamePlay& page, UIMessage& messages, GameController* 
     const Ref<UIMessage> message(messages);
     Listen(owner, *players, &PlayerController::onTrolleyFull,
            [message] { message->Show(*message->emptyCartWarning); });
-  } else {
+  } else if (onScreen) {
     tr::Log::Line("Match display built without a player controller: its board and messages will not move");
   }
 }
