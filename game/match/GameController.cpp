@@ -1,7 +1,6 @@
 #include "game/match/GameController.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -62,11 +61,11 @@ void GameController::Update() {
     lastWarned_ = second;
     ShowTimeRemaining(second);
   }
-  // The last seconds count down on the banner, one tick each.
-  const int left = seconds > 0.0f ? static_cast<int>(std::ceil(std::min(seconds, 1.0e9f))) : 0;
-  if (left > 0 && left <= COUNTDOWN_SECONDS && left != countdownShown_) {
-    countdownShown_ = left;
-    ShowCountdown(left);
+  // The last seconds count down on the banner, one tick each, in step with
+  // the clock's whole seconds.
+  if (seconds < static_cast<float>(COUNTDOWN_SECONDS + 1) && second != countdownShown_) {
+    countdownShown_ = second;
+    ShowCountdown(second);
   }
   if (seconds <= 0.0f) {
     onTimeUp();

@@ -237,7 +237,8 @@ TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
   }
 }
 
-// The last ten seconds count down on the banner, which stays up to the end.
+// The last seconds count down on the banner from 10, in step with the
+// clock's whole seconds, and it stays up to the end.
 TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBanner) {
   LoadSmallStore();
   StartClock();
@@ -253,11 +254,11 @@ TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBanner) {
     }
     if (shown.empty() || shown.back() != game().remainingText->text) {
       shown.push_back(game().remainingText->text);
-      EXPECT_LE(game().seconds, std::stof(shown.back()) + 1e-4f) << "never ahead of the clock";
+      EXPECT_EQ(game().clockText(), "0:" + std::string(shown.back().size() == 1 ? "0" : "") + shown.back());
     }
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1"}));
-  EXPECT_EQ(framesOff, 30) << "it comes at 10 s and stays";
+  EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+  EXPECT_EQ(framesOff, 0) << "it comes with 0:10 on the clock and stays";
 }
 
 TEST_F(MatchTest, CoinsLieAtTheirSpotsAndOnlyThePlayerEarnsThem) {
