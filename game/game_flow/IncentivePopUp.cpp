@@ -11,15 +11,13 @@
 #include "engine/ui/Text.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
+#include "game/game_flow/ModalBox.h"
 #include "game/utilities/Actions.h"
 #include "game/utilities/InstanceRegistry.h"
 
-namespace {
-constexpr float kStepSeconds = 0.2f;
-constexpr float kDimAlpha = 0.7f;
-// Scaled in x and y only: a zero z scale would make the transform singular.
-constexpr glm::vec3 BoxScale(float s) { return {s, s, 1.0f}; }
-}  // namespace
+using modal_box::BoxScale;
+using modal_box::kDimAlpha;
+using modal_box::kStepSeconds;
 
 void IncentivePopUp::Awake() {
   if (!RegisterInstance(Instance, *this)) return;
@@ -122,14 +120,8 @@ void IncentivePopUp::FinishPendingClose() {
 tr::Routine IncentivePopUp::Closing(bool isCoinPopUp) {
   if (panel) panelFade_ = StartRoutine(Actions::FadeTo(*panel, 0.0f, kStepSeconds));
   const tr::Ref<tr::GameObject> box = isCoinPopUp ? coinPopUpBox : popUpBox;
-  if (box) {
-    tr::Routine zoomOut = Actions::ZoomTo(*box, BoxScale(1.1f), kStepSeconds);
-    co_await zoomOut;
-  }
-  if (box) {
-    tr::Routine vanish = Actions::ZoomTo(*box, BoxScale(0.0f), kStepSeconds);
-    co_await vanish;
-  }
+  tr::Routine zoomOut = modal_box::ZoomOut(box);
+  co_await zoomOut;
   if (canvas) canvas->gameObject().SetActive(false);
   isOpen = false;
   shown_ = false;

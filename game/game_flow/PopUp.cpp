@@ -9,16 +9,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/services/SoundManager.h"
+#include "game/game_flow/ModalBox.h"
 #include "game/utilities/Actions.h"
 #include "game/utilities/InstanceRegistry.h"
 
-namespace {
-constexpr float kStepSeconds = 0.2f;
-constexpr float kDimAlpha = 0.7f;
-// The box is scaled in x and y only: a zero z scale would make its
-// transform singular.
-constexpr glm::vec3 BoxScale(float s) { return {s, s, 1.0f}; }
-}  // namespace
+using modal_box::BoxScale;
+using modal_box::kDimAlpha;
+using modal_box::kStepSeconds;
 
 void PopUp::Awake() {
   if (!RegisterInstance(Instance, *this)) return;
@@ -154,14 +151,8 @@ void PopUp::Close(std::function<void(bool)> isClicked) {
 
 tr::Routine PopUp::StartToClose() {
   if (panel) panelFade_ = StartRoutine(Actions::FadeTo(*panel, 0.0f, kStepSeconds));
-  if (popUpBox) {
-    tr::Routine zoomOut = Actions::ZoomTo(*popUpBox, BoxScale(1.1f), kStepSeconds);
-    co_await zoomOut;
-  }
-  if (popUpBox) {
-    tr::Routine vanish = Actions::ZoomTo(*popUpBox, BoxScale(0.0f), kStepSeconds);
-    co_await vanish;
-  }
+  tr::Routine zoomOut = modal_box::ZoomOut(popUpBox);
+  co_await zoomOut;
   if (canvas) canvas->gameObject().SetActive(false);
   isOpen = false;
   closing_ = false;
