@@ -46,6 +46,10 @@ void UIGameOver::Start() {
   UIGamePlayCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
   BuildRankingList();
   if (playerScoreInfoPrefabTransform) playerScoreInfoPrefabTransform->gameObject().SetActive(true);
+  // The best is stored at once: a player who leaves while the revive offer
+  // runs (Home, Replay and the shop stay usable) must not lose it.
+  bestBefore_ = ScoreManager::GetBestScore();
+  ScoreManager::SetBestScore([](bool) {});
   if (revivePanel && AdService::IsVideoAvailable())
     revivePanel->SetActive(true);
   else
@@ -82,9 +86,8 @@ void UIGameOver::ShowGameOverMenu() {
   if (afterMatchRuns_ > 0) return;
   ++afterMatchRuns_;
   GlobalData::isToShowGameOverUI = true;
-  const int bestBefore = ScoreManager::GetBestScore();
   ScoreManager::SetBestScore([](bool) {});
-  if (newBestBadge) newBestBadge->SetActive(ScoreManager::GetBestScore() > bestBefore);
+  if (newBestBadge) newBestBadge->SetActive(ScoreManager::GetBestScore() > bestBefore_);
   SocialService::UnlockReachedAchievements(ScoreManager::score);
   UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
   UIGameOverScore::UpdateBestScore(ScoreManager::GetBestScore());

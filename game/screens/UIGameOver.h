@@ -73,4 +73,5 @@ class UIGameOver : public tr::Component {
  private:
   void BuildRankingList();
   int afterMatchRuns_ = 0;
+  int bestBefore_ = 0;  // the stored best when the page came
 };

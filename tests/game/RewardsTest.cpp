@@ -133,6 +133,25 @@ TEST_F(RewardsTest, TheUntouchedOfferShowsSkipAfterTwoSecondsAndHandsOverOnceAft
   EXPECT_EQ(AfterMatchRuns(), 1);
 }
 
+// The best is stored when the page comes, also while the revive offer
+// runs: a player who goes Home during the offer keeps it.
+TEST_F(RewardsTest, ABestScoreIsKeptWhenThePlayerLeavesDuringTheReviveOffer) {
+  VideoReady();
+  ASSERT_TRUE(Click("Play"));
+  world.Seconds(2.0);
+  ASSERT_EQ(Page(), "GamePlayPage");
+  player().purchasedAmount = 1234.5;
+  ScoreManager::score = 1234.5;
+  GameController::Current()->seconds = 1.0f;
+  world.Seconds(1.2);
+  ASSERT_EQ(Page(), "GameOverPage");
+  ASSERT_TRUE(ReviveOpen());
+  EXPECT_EQ(ScoreManager::GetBestScore(), 1234);
+  ASSERT_TRUE(Click("Home"));
+  world.Seconds(2.0);
+  EXPECT_EQ(ScoreManager::GetBestScore(), 1234);
+}
+
 TEST_F(RewardsTest, SkippingAtThreeSecondsHandsOverAtOnceAndStopsTheRing) {
   VideoReady();
   PlayToTheEnd();
