@@ -56,25 +56,6 @@ class RewardsTest : public store_test::StoreTest {
     fake->FinishLoad(true);
     ASSERT_TRUE(AdService::IsVideoAvailable());
   }
-  bool Click(const std::string& name) {
-    glm::vec2 c;
-    ui().RebuildLayout();
-    if (!ui().FindButton(name, c)) return false;
-    Input::PushPointerMove(c);
-    Input::PushPointerDown(c);
-    Input::PushPointerUp(c);
-    world.Frames(2);
-    return true;
-  }
-  void Key(const std::string& name) {
-    Input::PushKeyDown(name);
-    Input::PushKeyUp(name);
-    world.Frames(2);
-  }
-  long Sent(const std::string& event) const {
-    const auto& a = AnalyticsService::analyticsSent();
-    return std::count(a.begin(), a.end(), event);
-  }
   int Coins() const { return StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY); }
   // Plays a match to its end, the clock cut to a few seconds once it runs.
   void PlayToTheEnd(bool fromMenu = true) {

@@ -3,8 +3,6 @@
 // base of the game services' and sharing's store tests.
 #include <string>
 
-#include "engine/input/Input.h"
-#include "engine/ui/UISystem.h"
 #include "game/services/AnalyticsService.h"
 #include "tests/game/StoreFixture.h"
 
@@ -17,16 +15,8 @@ class ServicesStoreTest : public StoreTest {
   }
   ~ServicesStoreTest() override { AnalyticsService::Uninstall(); }
 
-  // Presses and releases the active button named `name`, over two frames.
-  void Click(const std::string& name) {
-    glm::vec2 c;
-    ui().RebuildLayout();
-    ASSERT_TRUE(ui().FindButton(name, c)) << name;
-    tr::Input::PushPointerMove(c);
-    tr::Input::PushPointerDown(c);
-    tr::Input::PushPointerUp(c);
-    world.Frames(2);
-  }
+  // The store fixture's click, which must find its button.
+  void Click(const std::string& name) { ASSERT_TRUE(StoreTest::Click(name)) << name; }
 };
 
 }  // namespace store_test

@@ -1,11 +1,13 @@
 #include "tests/game/StoreFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/UISystem.h"
@@ -98,6 +100,28 @@ std::string StoreTest::Page() {
 }
 
 tr::UISystem& StoreTest::ui() { return *world.systems().ui(); }
+
+bool StoreTest::Click(const std::string& name) {
+  glm::vec2 c;
+  ui().RebuildLayout();
+  if (!ui().FindButton(name, c)) return false;
+  tr::Input::PushPointerMove(c);
+  tr::Input::PushPointerDown(c);
+  tr::Input::PushPointerUp(c);
+  world.Frames(2);
+  return true;
+}
+
+void StoreTest::Key(const std::string& name) {
+  tr::Input::PushKeyDown(name);
+  tr::Input::PushKeyUp(name);
+  world.Frames(2);
+}
+
+long StoreTest::Sent(const std::string& event) {
+  const auto& sent = AnalyticsService::analyticsSent();
+  return std::count(sent.begin(), sent.end(), event);
+}
 
 bool StoreTest::RunUntil(const std::function<bool()>& done, double seconds) {
   const int frames = static_cast<int>(seconds / tr::test::TestWorld::kDt + 0.5);

@@ -98,6 +98,13 @@ class StoreTest : public ::testing::Test {
   [[nodiscard]] static std::string Page();
   // The world's UI system (for worlds made with one).
   tr::UISystem& ui();
+  // A player's click on the centre of the active button named `name` (two
+  // frames); false when there is none.
+  bool Click(const std::string& name);
+  // A key pressed and released (two frames).
+  void Key(const std::string& name);
+  // How often `event` went to the analytics service in this run.
+  [[nodiscard]] static long Sent(const std::string& event);
 
   // Runs frames until `done` holds; false after `seconds` of game time.
   bool RunUntil(const std::function<bool()>& done, double seconds);

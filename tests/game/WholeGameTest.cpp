@@ -41,25 +41,6 @@ class WholeGameTest : public store_test::StoreTest {
     loads = 0;
   }
 
-  bool Click(const std::string& name) {
-    glm::vec2 c;
-    ui().RebuildLayout();
-    if (!ui().FindButton(name, c)) return false;
-    Input::PushPointerMove(c);
-    Input::PushPointerDown(c);
-    Input::PushPointerUp(c);
-    world.Frames(2);
-    return true;
-  }
-  void Key(const std::string& name) {
-    Input::PushKeyDown(name);
-    Input::PushKeyUp(name);
-    world.Frames(2);
-  }
-  long Sent(const std::string& event) const {
-    const auto& a = AnalyticsService::analyticsSent();
-    return std::count(a.begin(), a.end(), event);
-  }
   // Plays a match to its end; the clock is cut to a few seconds once it
   // runs (the whole 120 s match runs in the autoplay test and benchmarks).
   void PlayToTheEnd() {
