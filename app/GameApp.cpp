@@ -10,6 +10,7 @@
 #include "app/Assets.h"
 #include "app/CrashReport.h"
 #include "app/DataDir.h"
+#include "app/Icon.h"
 #include "app/MatchRunner.h"
 #include "app/RunLog.h"
 #include "app/ScriptCommands.h"
@@ -142,6 +143,10 @@ int GameApp::Impl::Setup() {
   pc.height = options.height;
   pc.fullscreen = options.fullscreen;
   pc.fixedDeltaTime = options.fixedDt.value_or(1.0 / 60.0);
+  if (pc.mode == tr::PlatformMode::Windowed) {
+    pc.iconSize = 64;
+    pc.iconRgba = DrawIcon(pc.iconSize);
+  }
   if (!platform.Start(pc)) {
     if (options.mode == RunMode::Window)
       tr::Log::Error("trolley-rush: no window could be opened; try --headless or --no-render");

@@ -35,11 +35,7 @@ void Paint(std::vector<std::uint8_t>& rgba, const std::vector<std::uint8_t>& cov
 
 }  // namespace
 
-bool RenderIcon(int size, const std::string& file, std::string& error) {
-  if (size < 16 || size > 1024) {
-    error = fmt::format("the icon size {} is outside 16 to 1024", size);
-    return false;
-  }
+std::vector<std::uint8_t> DrawIcon(int size) {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
   const float s = static_cast<float>(size);
   // The game's raised button: a darker lip under the face.
@@ -53,6 +49,15 @@ bool RenderIcon(int size, const std::string& file, std::string& error) {
   const auto cart = tr::sprites::Coverage(tr::SpriteShape::Cart, cartSize);
   const int at = (size - cartSize) / 2;
   Paint(rgba, cart, size, at, at - lip, cartSize, ScreenStyle::WHITE);
+  return rgba;
+}
+
+bool RenderIcon(int size, const std::string& file, std::string& error) {
+  if (size < 16 || size > 1024) {
+    error = fmt::format("the icon size {} is outside 16 to 1024", size);
+    return false;
+  }
+  const std::vector<std::uint8_t> rgba = DrawIcon(size);
   if (stbi_write_png(file.c_str(), size, size, 4, rgba.data(), size * 4) == 0) {
     error = fmt::format("cannot write the icon {}", file);
     return false;

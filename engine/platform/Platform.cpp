@@ -67,6 +67,17 @@ struct Platform::Impl {
   SDL_FingerID finger = 0;
   bool fingerDown = false;
 
+  void SetIcon(const PlatformConfig& c) const {
+    const auto bytes = static_cast<std::size_t>(c.iconSize) * static_cast<std::size_t>(c.iconSize) * 4;
+    if (c.iconSize <= 0 || c.iconRgba.size() != bytes) return;
+    // SDL only reads the pixels while it takes the icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(c.iconRgba.data()), c.iconSize,
+                                                           c.iconSize, 32, c.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+
   bool CreateContext(bool es) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -101,6 +112,7 @@ struct Platform::Impl {
       Log::Error("Platform: the {} window cannot be made: {}", windowed ? "game" : "offscreen", SDL_GetError());
       return false;
     }
+    if (windowed) SetIcon(config);
     if (!CreateContext(false) && !CreateContext(true)) {
       Log::Error("Platform: no OpenGL 3.3 or OpenGL ES 3.0 context: {}", SDL_GetError());
       return false;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -49,6 +50,10 @@ struct PlatformConfig {
   // Read gamepads; by default only in Windowed runs, so a pad on the
   // machine never steers an automated run.
   std::optional<bool> gamepads;
+  // Windowed: the window's icon, iconSize x iconSize RGBA pixels, rows from
+  // the top (none when empty).
+  std::vector<std::uint8_t> iconRgba;
+  int iconSize = 0;
 };
 
 class Platform {

@@ -10,6 +10,7 @@
 #include "app/Assets.h"
 #include "app/CommandLine.h"
 #include "app/CrashReport.h"
+#include "app/Icon.h"
 #include "app/RunLog.h"
 #include "engine/core/Log.h"
 
@@ -121,6 +122,26 @@ TEST(CrashReportTest, TheNewestReportIsAnnouncedOnce) {
   EXPECT_TRUE(TakeUnannouncedCrashReport(tmp.path()).empty());
   WriteFile(tmp.path() / "crash-20261224-090000.txt", "newer");
   EXPECT_EQ(TakeUnannouncedCrashReport(tmp.path()), tmp.path() / "crash-20261224-090000.txt");
+}
+
+// The window's icon is the packaged one's pixels: the orange button with
+// its white trolley, clear in the corners.
+TEST(IconTest, TheWindowIconIsTheButtonWithATrolleyOnAClearGround) {
+  const int size = 64;
+  const std::vector<std::uint8_t> rgba = app::DrawIcon(size);
+  ASSERT_EQ(rgba.size(), static_cast<std::size_t>(size * size * 4));
+  auto pixel = [&](int x, int y) { return &rgba[static_cast<std::size_t>(y * size + x) * 4]; };
+  EXPECT_EQ(pixel(0, 0)[3], 0) << "the corner stays clear";
+  const std::uint8_t* edge = pixel(6, size / 2);  // on the button, beside the trolley
+  EXPECT_EQ(edge[3], 255);
+  EXPECT_GT(edge[0], edge[2]) << "orange: more red than blue";
+  int white = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const std::uint8_t* p = pixel(x, y);
+      white += p[0] > 240 && p[1] > 240 && p[2] > 240 && p[3] == 255;
+    }
+  EXPECT_GT(white, size * size / 20) << "the trolley is drawn";
 }
 
 TEST(CommandLineTest, ProductOptions) {
