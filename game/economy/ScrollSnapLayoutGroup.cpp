@@ -47,13 +47,7 @@ void ScrollSnapLayoutGroup::Awake() {
 void ScrollSnapLayoutGroup::Initialize() {
   initializeDone = false;
   SetItems();
-  if (scrollType == ScrollType::Horizontal) {
-    SetHorizontalSpacing();
-    SetHorizontalDistance();
-  } else {
-    SetVerticalSpacing();
-    SetVerticalDistance();
-  }
+  Rebuild();
 }
 
 void ScrollSnapLayoutGroup::SetItems() {
