@@ -468,13 +468,21 @@ GameObject& WinEffect(tr::Transform& parent) {
   return effect;
 }
 
-// An offer box, built hidden: the offer schedule shows it.
-GameObject& OfferBox(tr::Transform& parent, const char* name, const glm::vec4& face, const glm::vec4& lip,
-                     const char* label, SpriteShape icon, std::function<void()> action) {
-  const ScreenButton b = S::PillButton(name, parent, L::Centre({0.0f, 0.0f}, {860.0f, 112.0f}), face, lip, label, icon);
+// An offer box, built hidden: the offer schedule shows it and slides its
+// button in. The box "<name>Offer" is the holder; its button keeps the
+// action's name, so `click WatchAd` finds it.
+struct Offer {
+  GameObject* box = nullptr;
+  GameObject* button = nullptr;
+};
+constexpr glm::vec2 kOfferSize{310.0f, 112.0f};
+Offer OfferBox(tr::Transform& parent, const char* name, const glm::vec4& face, const glm::vec4& lip, const char* label,
+               SpriteShape icon, std::function<void()> action) {
+  GameObject& box = S::Element(std::string(name) + "Offer", parent, L::Centre({0.0f, 0.0f}, kOfferSize));
+  const ScreenButton b = S::PillButton(name, box.transform(), L::Centre({0.0f, 0.0f}, kOfferSize), face, lip, label, icon);
   OnClick(b, std::move(action));
-  b.root->SetActive(false);
-  return *b.root;
+  box.SetActive(false);
+  return {&box, b.root};
 }
 
 void BuildGameOver(GameObject& root) {
@@ -538,16 +546,25 @@ void BuildGameOver(GameObject& root) {
   page.rowSpacing = 108.0f;
   rows.SetActive(false);
 
-  // The offer boxes share one place above the buttons.
-  GameObject& offers = S::Element("Offers", root.transform(), L::Top(1490.0f, {900.0f, 126.0f}));
-  page.watchAd = &OfferBox(offers.transform(), "WatchAd", S::GREEN, S::GREEN_LIP, "WATCH A VIDEO: +50", SpriteShape::Play,
-                           [] { UIButton::WatchAd(); });
-  page.freeGift = &OfferBox(offers.transform(), "FreeGift", S::PURPLE, S::PURPLE_LIP, "FREE GIFT: +25", SpriteShape::Gift,
-                            [] { UIButton::FreeGift(); });
-  page.unlockItem = &OfferBox(offers.transform(), "UnlockItem", S::ORANGE, S::ORANGE_LIP, "NEW SHOPPER", SpriteShape::Lock,
-                              [] { UIButton::UnlockItem(false); });
-  page.fbLike = &OfferBox(offers.transform(), "Like", S::BLUE, S::BLUE_LIP, "LIKE US", SpriteShape::Check,
-                          [] { UIButton::Like(); });
+  // The offer boxes share one row above the buttons; the page spreads the
+  // shown ones along it.
+  GameObject& offers = S::Element("Offers", root.transform(), L::Top(1490.0f, {980.0f, 126.0f}));
+  const Offer watchAd = OfferBox(offers.transform(), "WatchAd", S::GREEN, S::GREEN_LIP, "+50", SpriteShape::Play,
+                                 [] { UIButton::WatchAd(); });
+  const Offer freeGift = OfferBox(offers.transform(), "FreeGift", S::PURPLE, S::PURPLE_LIP, "GIFT", SpriteShape::Gift,
+                                  [] { UIButton::FreeGift(); });
+  const Offer unlockItem = OfferBox(offers.transform(), "UnlockItem", S::ORANGE, S::ORANGE_LIP, "SHOPPER",
+                                    SpriteShape::Lock, [] { UIButton::UnlockItem(false); });
+  const Offer fbLike = OfferBox(offers.transform(), "Like", S::BLUE, S::BLUE_LIP, "LIKE", SpriteShape::Check,
+                                [] { UIButton::Like(); });
+  page.watchAd = watchAd.box;
+  page.watchAdButton = watchAd.button;
+  page.freeGift = freeGift.box;
+  page.freeGiftButton = freeGift.button;
+  page.unlockItem = unlockItem.box;
+  page.unlockItemButton = unlockItem.button;
+  page.fbLike = fbLike.box;
+  page.offerSpacing = kOfferSize.x + 20.0f;
 
   // Home, Replay and the shop along the bottom.
   OnClick(S::RoundButton("Home", root.transform(), {kBottom, {0.5f, 0.5f}, {-370.0f, 190.0f}, {170.0f, 170.0f}}, S::BLUE,

@@ -220,6 +220,13 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("highScoreLabel", c.highScoreLabel)
         .Ref("newBestBadge", c.newBestBadge)
         .Ref("revivePanel", c.revivePanel)
+        .Ref("watchAd", c.watchAd)
+        .Ref("watchAdButton", c.watchAdButton)
+        .Ref("freeGift", c.freeGift)
+        .Ref("freeGiftButton", c.freeGiftButton)
+        .Ref("unlockItem", c.unlockItem)
+        .Ref("unlockItemButton", c.unlockItemButton)
+        .Ref("fbLike", c.fbLike)
         .Template("playerScoreInfoPrefab", c.playerScoreInfoPrefab)
         .Ref("playerScoreInfoPrefabTransform", c.playerScoreInfoPrefabTransform);
   });

@@ -23,6 +23,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/state/Controller.h"
 #include "game/utilities/DontDestroy.h"
+#include "game/economy/IncentiveService.h"
 #include "game/utilities/FPSHandler.h"
 #include "game/game_flow/GameManager.h"
 #include "game/state/Layers.h"
@@ -468,6 +469,7 @@ class StoreBuilder {
     // First, so a later copy removes itself before its services wake.
     services_->AddComponent<DontDestroy>();
     services_->AddComponent<AnalyticsService>();
+    services_->AddComponent<IncentiveService>();
     scene_.Instantiate(MakeSoundManagerTemplate(), &services_->transform());
   }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/InputField.h"
+#include "game/economy/IncentiveService.h"
 #include "game/economy/StoreManager.h"
 #include "game/game_flow/GameManager.h"
 #include "game/game_flow/IncentivePopUp.h"
@@ -108,6 +109,10 @@ void UIButton::Skip() {
 void UIButton::FreeGift() {
   Report(AnalyticsService::FREE_GIFT_TAKEN);
   StoreManager::GiveProduct(StoreManager::DEFAULT_VIRTUAL_CURENCY, FREE_GIFT_COINS);
+  if (IncentivePopUp* popUp = IncentivePopUp::Instance.get())
+    popUp->Open(FREE_GIFT_MESSAGE, Messages::ok, false, [](bool) {});
+  IncentiveService::SaveCurrentTime(IncentiveService::DAILY_OFFER_TIME);
+  IncentiveService::SetFlagToFirstTimeOffer();
   PlaySlot(&SoundManager::unlock);
   const UIGameOver* gameOver = UIGameOver::Instance.get();
   if (gameOver != nullptr && gameOver->freeGift) gameOver->freeGift->SetActive(false);

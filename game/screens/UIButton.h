@@ -7,9 +7,6 @@
 // and does nothing of theirs while they are absent, so a button never
 // fails on a scene without them.
 //
-// Actions whose services the game does not have yet do what they can:
-// FreeGift gives its coins without the
-// confirmation pop-up and without recording the offer clock.
 #include "engine/core/Component.h"
 
 namespace tr {
@@ -22,6 +19,7 @@ class UIButton : public tr::Component {
   static constexpr int WATCH_AD_COINS = 50;
   static constexpr int FREE_GIFT_COINS = 25;
   static constexpr const char* WATCH_AD_MESSAGE = "50 COINS!";
+  static constexpr const char* FREE_GIFT_MESSAGE = "25 COINS!";
 
   // Starts a match (GameManager::DoPlay), with the button sound. Ignored
   // while a match is starting or running, after it has ended, and while
@@ -46,6 +44,9 @@ class UIButton : public tr::Component {
   static void WatchAd();
   // Revive for a video: button sound; a watched video revives the match.
   static void Skip();
+  // The game-over page's free gift: reports "free_gift_taken", gives 25
+  // coins with the confirmation "25 COINS!", stamps the gift's clock and
+  // ends the first-time offer, plays the unlock sound and hides the box.
   static void FreeGift();
   // Reports "character_unlocked"; `isBall` is not used.
   static void UnlockItem(bool isBall);

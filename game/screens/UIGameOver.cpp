@@ -3,9 +3,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <vector>
+
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/economy/IncentiveService.h"
 #include "game/economy/StoreManager.h"
 #include "game/state/GlobalData.h"
 #include "game/game_flow/UI.h"
@@ -15,6 +18,7 @@
 #include "game/match/ScoreManager.h"
 #include "game/screens/UIGameOverScore.h"
 #include "game/screens/UIGamePlayCurrency.h"
+#include "game/screens/UIPurchase.h"
 #include "game/services/SocialService.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
@@ -41,6 +45,8 @@ void UIGameOver::Awake() {
 }
 
 void UIGameOver::Start() {
+  IncentiveService::AttachPage({tr::Ref<tr::Component>(this), watchAd, freeGift, unlockItem, watchAdButton,
+                                freeGiftButton, unlockItemButton, fbLike});
   if (winParticle) winParticle->SetActive(false);
   PlaySlot(&SoundManager::gameOver);
   UIGamePlayCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
@@ -91,6 +97,23 @@ void UIGameOver::ShowGameOverMenu() {
   SocialService::UnlockReachedAchievements(ScoreManager::score);
   UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
   UIGameOverScore::UpdateBestScore(ScoreManager::GetBestScore());
+  UIPurchasePageCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
+  if (IncentiveService* offers = IncentiveService::Instance.get()) offers->CheckOffer();
+  ArrangeOffers();
+}
+
+void UIGameOver::ArrangeOffers() {
+  std::vector<tr::GameObject*> shown;
+  for (const tr::Ref<tr::GameObject>& box : {watchAd, freeGift, unlockItem, fbLike})
+    if (box && box->activeSelf()) shown.push_back(box.get());
+  const float first = -0.5f * offerSpacing * static_cast<float>(shown.size() > 0 ? shown.size() - 1 : 0);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const glm::vec2 at{first + offerSpacing * static_cast<float>(i), 0.0f};
+    if (auto* rect = shown[i]->GetComponent<tr::RectTransform>())
+      rect->SetAnchoredPosition(at);
+    else
+      shown[i]->transform().SetLocalPosition(glm::vec3(at, 0.0f));
+  }
 }
 
 void UIGameOver::WinParticle() {

@@ -29,8 +29,10 @@ class UIGameOver : public tr::Component {
   // done (a ParticleEffects). Hidden when the page starts.
   tr::Ref<tr::GameObject> winParticle;
   // The offer boxes (coins for a video, the free gift, a character
-  // unlock) and the social-page box; built hidden.
+  // unlock) and the social-page box; built hidden. Each offer box holds
+  // the button that slides in when the offer schedule shows it.
   tr::Ref<tr::GameObject> watchAd, freeGift, unlockItem, fbLike;
+  tr::Ref<tr::GameObject> watchAdButton, freeGiftButton, unlockItemButton;
   // A label of the page; not driven by code.
   tr::Ref<tr::GameObject> highScoreLabel;
   // The "NEW BEST" badge on the high-score label, built hidden: shown when
@@ -49,13 +51,18 @@ class UIGameOver : public tr::Component {
   // Row backgrounds: the local player's row, and every other row.
   glm::vec4 yourScoreBg{0.25f, 0.61f, 1.0f, 0.92f};
   glm::vec4 otherScoreBg{0.08f, 0.09f, 0.22f, 0.6f};
+  // Distance between the centres of two shown offer boxes, canvas units:
+  // the shown boxes are spread along their row, centred.
+  float offerSpacing = 330.0f;
   // Vertical distance from one row's top to the next, canvas units.
   float rowSpacing = 108.0f;
 
   // The after-match steps: GlobalData::isToShowGameOverUI, a new best
   // score stored, then the score and the stored best shown (so a new best
-  // shows in the frame it is stored). Once per page: later calls (the
-  // revive offer ending after the page ran them) do nothing.
+  // shows in the frame it is stored), the shop's coin display refreshed,
+  // the rating prompt when it is due and the offer check. Once per page:
+  // later calls (the revive offer ending after the page ran them) do
+  // nothing.
   void ShowGameOverMenu();
   // How many times this page has run the after-match steps (0 or 1).
   [[nodiscard]] int afterMatchRuns() const noexcept { return afterMatchRuns_; }
@@ -72,6 +79,7 @@ class UIGameOver : public tr::Component {
 
  private:
   void BuildRankingList();
+  void ArrangeOffers();
   int afterMatchRuns_ = 0;
   int bestBefore_ = 0;  // the stored best when the page came
 };
