@@ -29,9 +29,10 @@ void AIPlayerView::Awake() {
   if (!playerView) playerView = GetComponent<PlayerView>();
   if (!agent) agent = GetComponent<tr::NavMeshAgent>();
   givenUp_.reserve(8);
-  // A phase from the object's id (golden-ratio steps spread any run of ids
-  // evenly): no random draw, so seeded matches replay the same.
-  const float phase = std::fmod(static_cast<float>(instanceId()) * 0.618034f, 1.0f);
+  // A phase from the spawn order (golden-ratio steps spread any number of
+  // shoppers evenly over the second): no random draw and nothing that other
+  // objects of the store could shift.
+  const float phase = std::fmod(static_cast<float>(std::max(spawnIndex, 0)) * 0.618034f, 1.0f);
   dt = phase * kDecisionInterval;
 }
 

@@ -12,7 +12,9 @@
 // the nearest checkout, it takes what its trolley holds there.
 //
 // Each shopper's decisions fall at its own phase within the second, so a
-// crowd of them never re-aims all in one frame.
+// crowd of them never re-aims all in one frame. The phase comes from the
+// shopper's place in the spawn order, so whatever else the store holds, a
+// seeded match replays the same.
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -45,6 +47,9 @@ class AIPlayerView : public tr::Component {
   bool isToGoToCounter = false;
   // The product last chosen as destination; informational.
   tr::Ref<tr::GameObject> foundItem;
+  // This shopper's place among the computer shoppers in spawn order (0 for
+  // the first), set before it wakes; it sets the decisions' phase.
+  int spawnIndex = 0;
 
   // Seconds between decisions.
   static constexpr float kDecisionInterval = 1.0f;

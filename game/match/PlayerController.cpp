@@ -12,6 +12,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/state/Controller.h"
 #include "game/state/GlobalData.h"
+#include "game/match/AIPlayerView.h"
 #include "game/match/GameController.h"
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerView.h"
@@ -121,6 +122,7 @@ void PlayerController::SpawnAIPlaer() {
     if (auto spot = TakeSpawnPoint()) ai.transform().SetPosition(spot->position());
     auto* view = ai.GetComponent<PlayerView>();
     if (view != nullptr) players.emplace_back(*view);
+    if (auto* brain = ai.GetComponent<AIPlayerView>()) brain->spawnIndex = i;
     ai.SetActive(true);
     scene.EndBuild();
     if (view == nullptr) tr::Log::Line("PlayerController: the computer shopper template has no PlayerView");

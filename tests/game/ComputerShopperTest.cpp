@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -321,6 +322,53 @@ TEST_F(AutoplayTest, BotShopsChecksOutAndBeatsTheClock) {
   EXPECT_LE(me.trollyFill, 2);
   std::printf("[ bot      ] %d of %d products picked, %d checkouts, $%.2f spent\n", picked, products, bot.checkouts(),
               me.purchasedAmount);
+}
+
+// A seeded match hangs on the seed alone: more objects in the store (here
+// some empty ones made before Play, which take object slots before the
+// computer shoppers do) leave every computer shopper's match as it was.
+TEST_F(AutoplayTest, OtherObjectsInTheStoreLeaveASeededMatchAsItWas) {
+  struct Outcome {
+    std::vector<double> spent;
+    std::vector<int> fill;
+    std::vector<glm::vec3> at;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto play = [this](int extra) {
+    store_test::ResetStoreState();
+    RegisterScenes(scene());
+    tr::Random::Seed(5);
+    tr::WallClock::Set(tr::DateTime{2026, 1, 1, 12, 0, 0});
+    LoadStore(store_test::FixtureLayout("two_aisles_store.json"), [](nlohmann::json& layout) {
+      layout["tuning"]["maxAIPlayers"] = 3;
+      layout["spawnPoints"] = {{0, -12}, {-2, -12}, {2, -12}, {0, -10}};
+    });
+    for (int i = 0; i < extra; ++i) scene().CreateGameObject("Unrelated");
+    StartMatch();
+    RunUntil(
+        [] {
+          tr::WallClock::Advance(tr::test::TestWorld::kDt);
+          return false;
+        },
+        8.0);
+    Outcome out;
+    for (PlayerView* p : ComputerShoppers()) {
+      out.spent.push_back(p->purchasedAmount);
+      out.fill.push_back(p->trollyFill);
+      out.at.push_back(p->transform().position());
+    }
+    return out;
+  };
+  const Outcome plain = play(0);
+  ASSERT_EQ(plain.spent.size(), 3u);
+  EXPECT_GT(*std::max_element(plain.fill.begin(), plain.fill.end()), 0) << "they shopped";
+  for (int extra : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << extra << " more objects");
+    const Outcome more = play(extra);
+    EXPECT_EQ(more.spent, plain.spent);
+    EXPECT_EQ(more.fill, plain.fill);
+    EXPECT_TRUE(more.at == plain.at);
+  }
 }
 
 // The shipped store: the bot shops, checks out all it holds before the
