@@ -61,8 +61,8 @@ void GameController::Update() {
     lastWarned_ = second;
     ShowTimeRemaining(second);
   }
-  // The last seconds count down on the banner, in step with the clock's
-  // whole seconds.
+  // The last seconds count down on the banner, one tick each, in step with
+  // the clock's whole seconds.
   if (seconds < static_cast<float>(COUNTDOWN_SECONDS + 1) && second != countdownShown_) {
     countdownShown_ = second;
     ShowCountdown(second);
@@ -108,6 +108,7 @@ void GameController::ShowCountdown(int left) {
     remainingText->text.assign(digits, r.out);
   }
   if (timeRemaining) timeRemaining->SetActive(true);
+  if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::Instance->tick);
 }
 
 void GameController::ShowTimeRemaining(int second) {

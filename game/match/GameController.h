@@ -29,7 +29,7 @@ class PlayerView;
 
 class GameController : public tr::Component {
  public:
-  // The banner counts the last this many seconds down.
+  // The banner counts the last this many seconds down, with a tick each.
   static constexpr int COUNTDOWN_SECONDS = 10;
   // The game controller of the current scene (through Controller::self),
   // empty when there is none.
@@ -94,7 +94,7 @@ class GameController : public tr::Component {
   // Shows `second` in the warning banner for 6 s (restarting the 6 s if a
   // warning is already on).
   void ShowTimeRemaining(int second);
-  // Banner on with `left` whole seconds.
+  // Banner on with `left` whole seconds and a tick.
   void ShowCountdown(int left);
 
   // Whether a record stamped `since` is due at `now`: the seconds component

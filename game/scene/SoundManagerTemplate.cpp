@@ -61,6 +61,7 @@ Template MakeSoundManagerTemplate() {
                     m.notEnoughVC = AddEmitter(root, "notEnoughVC", lib.notEnoughVC, 0.45f);
                     m.popUp = AddEmitter(root, "popUp", lib.popUp, 0.5f);
                     m.unlock = AddEmitter(root, "unlock", lib.unlock, 0.55f);
+                    m.tick = AddEmitter(root, "tick", lib.tick, 0.5f);
                     GameObject& perfects = root.scene().CreateGameObject("perfects", &root.transform());
                     for (std::size_t i = 0; i < lib.perfects.size(); ++i)
                       m.perfects.push_back(AddEmitter(perfects, "perfects" + std::to_string(i), lib.perfects[i], 0.5f));

@@ -183,6 +183,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("notEnoughVC", c.notEnoughVC)
         .Ref("popUp", c.popUp)
         .Ref("unlock", c.unlock)
+        .Ref("tick", c.tick)
         .List("perfects", c.perfects)
         .Ref("pool", c.pool)
         .Template("pointTemplate", c.pointTemplate);

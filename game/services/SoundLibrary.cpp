@@ -487,6 +487,18 @@ Signal ButtonClick() {
   return s;
 }
 
+// A clock's tick for the last seconds: a short knock of filtered noise
+// over a low wooden tone.
+Signal ClockTick() {
+  Signal s = Tone(Wave::Triangle, 880.0f, 0.06f, 0.7f);
+  ApplyDecay(s, 0.012f);
+  Signal knock = WhiteNoise(0.012f, 0.8f, 11);
+  LowPass(knock, 2500.0f);
+  MixInto(s, knock);
+  FinishOneShot(s);
+  return s;
+}
+
 // One note of the coin chime: a bright filtered square with an octave sine.
 Signal CoinNote(float hz, float seconds, float tau) {
   Signal s = Tone(Wave::Square, hz, seconds, 0.6f);
@@ -658,7 +670,8 @@ std::vector<NamedClip> SoundLibrary::All() const {
                                 {"celebrate", celebrate},
                                 {"notEnoughVC", notEnoughVC},
                                 {"popUp", popUp},
-                                {"unlock", unlock}};
+                                {"unlock", unlock},
+                                {"tick", tick}};
   for (std::size_t i = 0; i < perfects.size(); ++i) all.push_back({"perfects" + std::to_string(i), perfects[i]});
   return all;
 }
@@ -678,6 +691,7 @@ SoundLibrary SoundLibrary::Make() {
   lib.notEnoughVC = MakeClip(RefusalBuzz(), "notEnoughVC");
   lib.popUp = MakeClip(PopUpWhoosh(), "popUp");
   lib.unlock = MakeClip(UnlockChime(), "unlock");
+  lib.tick = MakeClip(ClockTick(), "tick");
   // C6 D6 E6 G6 A6 C7.
   const int steps[] = {84, 86, 88, 91, 93, 96};
   for (std::size_t i = 0; i < std::size(steps); ++i)

@@ -24,7 +24,7 @@ struct SoundLibrary {
   static constexpr float kPeak = 0.89f;  // about -1 dBFS
 
   tr::ClipPtr button, coin, cashOutLoop, cashOutEnd, menuBG, gameplayBG, win, gameOver, point, celebrate, notEnoughVC,
-      popUp, unlock;
+      popUp, unlock, tick;
   // Rising in pitch, one step per entry.
   std::vector<tr::ClipPtr> perfects;
 

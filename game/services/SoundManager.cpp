@@ -141,6 +141,7 @@ std::vector<std::string> SoundManager::PlayingSlots() const {
       {"notEnoughVC", playing(notEnoughVC)},
       {"popUp", playing(popUp)},
       {"unlock", playing(unlock)},
+      {"tick", playing(tick)},
       {"perfects", std::any_of(perfects.begin(), perfects.end(), playing)},
   };
   std::vector<std::string> out;

@@ -28,7 +28,7 @@ class SoundManager : public tr::Component {
 
   // Emitter slots (AudioSources on child objects of the manager).
   tr::Ref<tr::AudioSource> button, coin, cashOutLoop, cashOutEnd, menuBG, gameplayBG, win, gameOver, point,
-      celebrate, notEnoughVC, popUp, unlock;
+      celebrate, notEnoughVC, popUp, unlock, tick;
   std::vector<tr::Ref<tr::AudioSource>> perfects;
   int index = 0;
   tr::Ref<ObjectPool> pool;

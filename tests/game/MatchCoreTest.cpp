@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
 #include "engine/platform/Haptics.h"
@@ -239,15 +240,23 @@ TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
 
 // The last seconds count down on the banner from 10, in step with the
 // clock's whole seconds, and it stays up to the end.
-TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBanner) {
+TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBannerWithATickEach) {
   LoadSmallStore();
   StartClock();
   tr::GameObject& banner = *game().timeRemaining;
-  game().seconds = 10.5f;
-  std::vector<std::string> shown;
+  const tr::AudioSource& tick = *SoundManager::Instance->tick;
+  game().seconds = 12.5f;
+  std::vector<std::string> shown, ticked;
   int framesOff = 0;
+  bool wasPlaying = false;
+  double lastTime = 0.0;
   while (game().seconds > kDt && shown.size() < 20) {
     world.Frame();
+    // A tick starts when the clip starts playing or plays again from its start.
+    if (tick.isPlaying() && (!wasPlaying || tick.time() < lastTime))
+      ticked.push_back(banner.activeSelf() ? game().remainingText->text : "before the banner");
+    wasPlaying = tick.isPlaying();
+    lastTime = tick.time();
     if (!banner.activeSelf()) {
       ++framesOff;
       continue;
@@ -258,7 +267,8 @@ TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBanner) {
     }
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
-  EXPECT_EQ(framesOff, 0) << "it comes with 0:10 on the clock and stays";
+  EXPECT_EQ(framesOff, 90) << "it comes with 0:10 on the clock and stays";
+  EXPECT_EQ(ticked, shown) << "one tick with each number, none before";
 }
 
 TEST_F(MatchTest, CoinsLieAtTheirSpotsAndOnlyThePlayerEarnsThem) {
