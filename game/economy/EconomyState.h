@@ -4,3 +4,7 @@
 
 // "coins": the balance of the default virtual currency.
 void WriteCoinsState(nlohmann::ordered_json& line);
+// "offers": whether each of the game-over offers (watchAd, freeGift,
+// unlockItem) is showing, and slideFrom: the x each shown one's button
+// started its slide from; null without a game-over page.
+void WriteOffersState(nlohmann::ordered_json& line);

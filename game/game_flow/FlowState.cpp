@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
+#include "game/economy/IncentiveService.h"
 #include "game/game_flow/Navigation.h"
 #include "game/game_flow/IncentivePopUp.h"
 #include "game/game_flow/PopUp.h"
+#include "game/game_flow/RateService.h"
 #include "game/game_flow/UI.h"
 
 void WritePageState(nlohmann::ordered_json& line) {
@@ -44,4 +47,12 @@ void WriteIncentiveState(nlohmann::ordered_json& line) {
                        {"details", popUp->details ? popUp->details->text : std::string()},
                        {"coinPanel", popUp->IsCoinPanelOpen()},
                        {"watchAd", popUp->IsWatchAdVisible()}};
+}
+
+void WritePrefsState(nlohmann::ordered_json& line) {
+  using tr::Preferences;
+  line["prefs"] = {{IncentiveService::DAILY_OFFER_TIME, Preferences::GetString(IncentiveService::DAILY_OFFER_TIME)},
+                   {IncentiveService::FIRST_TIME_OFFER, Preferences::GetInt(IncentiveService::FIRST_TIME_OFFER)},
+                   {RateService::DAILY_RATE_TIME, Preferences::GetString(RateService::DAILY_RATE_TIME)},
+                   {RateService::ALREADY_RATED, Preferences::GetInt(RateService::ALREADY_RATED)}};
 }

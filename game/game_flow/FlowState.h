@@ -12,3 +12,7 @@ void WriteDialogState(nlohmann::ordered_json& line);
 // panel is the box on screen and its watch-video button shows; null
 // without the pop-up.
 void WriteIncentiveState(nlohmann::ordered_json& line);
+// "prefs": the stored clocks and flags of the timed offers and the rating
+// prompt (DAILY_OFFER_TIME, FIRST_TIME_OFFER, DAILY_RATE_TIME,
+// ALREADY_RATED) as stored: the stamps as text, "" when absent.
+void WritePrefsState(nlohmann::ordered_json& line);

@@ -26,10 +26,12 @@ void RegisterStateSections() {
   s.Add("players", WritePlayersState);
   s.Add("dialog", WriteDialogState);
   s.Add("incentive", WriteIncentiveState);
+  s.Add("offers", WriteOffersState);
   s.Add("sound", WriteSoundState);
   s.Add("analytics", WriteAnalyticsState);
   s.Add("services", WriteServicesState);
   s.Add("ads", WriteAdsState);
   s.Add("revive", WriteReviveState);
   s.Add("storage", WriteStorageState);
+  s.Add("prefs", WritePrefsState);
 }

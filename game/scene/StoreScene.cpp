@@ -24,6 +24,8 @@
 #include "game/state/Controller.h"
 #include "game/utilities/DontDestroy.h"
 #include "game/economy/IncentiveService.h"
+#include "game/game_flow/RateService.h"
+#include "game/services/Settings.h"
 #include "game/utilities/FPSHandler.h"
 #include "game/game_flow/GameManager.h"
 #include "game/state/Layers.h"
@@ -470,6 +472,7 @@ class StoreBuilder {
     services_->AddComponent<DontDestroy>();
     services_->AddComponent<AnalyticsService>();
     services_->AddComponent<IncentiveService>();
+    services_->AddComponent<RateService>().debug = GameSettings::Current().rateDebug;
     scene_.Instantiate(MakeSoundManagerTemplate(), &services_->transform());
   }
 

@@ -11,6 +11,7 @@
 #include "game/economy/IncentiveService.h"
 #include "game/economy/StoreManager.h"
 #include "game/state/GlobalData.h"
+#include "game/game_flow/RateService.h"
 #include "game/game_flow/UI.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerScoreInfoView.h"
@@ -98,6 +99,8 @@ void UIGameOver::ShowGameOverMenu() {
   UIGameOverScore::UpdateCurrentScore(ScoreManager::score);
   UIGameOverScore::UpdateBestScore(ScoreManager::GetBestScore());
   UIPurchasePageCurrency::UpdateCurrency(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY));
+  if (RateService* rate = RateService::Instance.get(); rate != nullptr && rate->IsToShowDailyRating())
+    rate->ShowRatingPopUp();
   if (IncentiveService* offers = IncentiveService::Instance.get()) offers->CheckOffer();
   ArrangeOffers();
 }

@@ -96,6 +96,13 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
     return false;
   }
   s.videoClipSeconds = clip->get<float>();
+  if (auto rateDebug = j.find("rateDebug"); rateDebug != j.end()) {
+    if (!rateDebug->is_boolean()) {
+      error = fmt::format("{}: field 'rateDebug' must be true or false", fileName);
+      return false;
+    }
+    s.rateDebug = rateDebug->get<bool>();
+  }
   if (auto services = j.find("gameServices"); services != j.end()) {
     if (!services->is_string() || (*services != "local" && *services != "http")) {
       error = fmt::format("{}: field 'gameServices' must be \"local\" or \"http\"", fileName);

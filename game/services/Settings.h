@@ -26,6 +26,9 @@ struct GameSettings {
   std::string videoAds = "house";
   float videoClipSeconds = 8.0f;  // length of a house break, 1 to 60 s
   bool analyticsEnabled = true;  // false: no analytics event is written
+  // The rating prompt's interval in seconds instead of hours, for trying
+  // it out (optional in the file; false when absent).
+  bool rateDebug = false;
 
   // The settings in use; the shipped values until Load succeeds.
   static const GameSettings& Current();

@@ -37,8 +37,8 @@ Keys KeysOf(const ordered_json& object) {
 ordered_json ParsedStateLine() { return ordered_json::parse(app::StateLine()); }
 
 const Keys kLineKeys = {"frame", "time",  "flags",   "page",   "pageBusy",  "loading", "clock", "availableItems",
-                        "takenItems", "score", "best", "coins", "shop", "players", "dialog", "incentive", "sound", "analytics",
-                        "services", "ads", "revive", "storage"};
+                        "takenItems", "score", "best", "coins", "shop", "players", "dialog", "incentive", "offers", "sound", "analytics",
+                        "services", "ads", "revive", "storage", "prefs"};
 
 TEST(StateSectionsTest, WritesInAddOrderAndANameAddedAgainKeepsItsPlace) {
   StateSections sections;
@@ -61,13 +61,13 @@ TEST(StateLineTest, WithoutAStoreEveryObjectIsNullAndTheItemCountsAreLeftOut) {
   RegisterStateSections();
   const ordered_json line = ParsedStateLine();
   EXPECT_EQ(KeysOf(line), (Keys{"frame", "time", "flags", "page", "pageBusy", "loading", "clock", "score", "best",
-                                "coins", "shop", "players", "dialog", "incentive", "sound", "analytics", "services",
+                                "coins", "shop", "players", "dialog", "incentive", "offers", "sound", "analytics", "services",
                                 "ads", "revive",
-                                "storage"}));
+                                "storage", "prefs"}));
   EXPECT_EQ(line["page"], "");
   EXPECT_EQ(line["pageBusy"], false);
   EXPECT_EQ(line["loading"], false);
-  for (const char* absent : {"clock", "players", "dialog", "incentive", "sound", "ads", "revive"})
+  for (const char* absent : {"clock", "players", "dialog", "incentive", "offers", "sound", "ads", "revive"})
     EXPECT_TRUE(line[absent].is_null()) << absent;
 }
 
@@ -119,6 +119,8 @@ TEST_F(StateLineOnTheStoreTest, OnTheMenuEveryKeyIsThereInItsOrder) {
   EXPECT_EQ(KeysOf(line["incentive"]), (Keys{"open", "details", "coinPanel", "watchAd"}));
   EXPECT_EQ(KeysOf(line["ads"]), (Keys{"state", "available"}));
   EXPECT_TRUE(line["revive"].is_null());
+  EXPECT_TRUE(line["offers"].is_null());
+  EXPECT_EQ(KeysOf(line["prefs"]), (Keys{"DAILY_OFFER_TIME", "FIRST_TIME_OFFER", "DAILY_RATE_TIME", "ALREADY_RATED"}));
   EXPECT_EQ(KeysOf(line["sound"]), (Keys{"on", "playing"}));
   EXPECT_EQ(line["analytics"]["analytics"], ordered_json::array({"menu_scene"}));
 }
