@@ -50,7 +50,9 @@ FrameStats TimeFrames(benchmark::State& state, Frame&& frame, Between&& between)
     between(stats.frames);
     const long long before = Allocations();
     const auto start = Clock::now();
+    SetTracing(true);
     frame();
+    SetTracing(false);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const long long made = Allocations() - before;
     stats.allocations += made;

@@ -101,6 +101,10 @@ class Component : public Object {
   bool startQueued_ = false;
   bool removed_ = false;   // Destroy took effect; kept in lists until compaction
   bool destroyPending_ = false;
+  // Whether the class has an Update / LateUpdate of its own: only those
+  // are visited each frame (GameObject::AddComponent finds out).
+  bool hasUpdate_ = true;
+  bool hasLateUpdate_ = true;
   int routineCount_ = 0;   // routines started here, so deactivation can skip the scan
 };
 

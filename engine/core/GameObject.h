@@ -50,6 +50,8 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    owned->hasUpdate_ = DeclaresUpdate<T>();
+    owned->hasLateUpdate_ = DeclaresLateUpdate<T>();
     T& ref = *owned;
     Attach(std::move(owned));
     return ref;
@@ -109,6 +111,25 @@ class GameObject final : public Object {
  private:
   friend class Scene;
   friend class Transform;
+  // Whether T, or a class between it and Component, declares the hook. The
+  // type of &T::Update names the class in which lookup finds Update: it is
+  // Component's own unless some class on the way declares one. An override
+  // declared protected or private in T cannot be named from here, which
+  // also means T declares it. Either way the answer errs towards calling.
+  template <class T>
+  static constexpr bool DeclaresUpdate() {
+    if constexpr (requires { &T::Update; })
+      return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else
+      return true;
+  }
+  template <class T>
+  static constexpr bool DeclaresLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+      return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else
+      return true;
+  }
   void Attach(std::unique_ptr<Component> c);
   // `arg` points to an object of type `sent`; nullptr when sent is void.
   void Deliver(std::string_view message, std::type_index sent, const void* arg);

@@ -58,7 +58,11 @@ void Scene::EndBuild() {
     if (GameObject* obj = ref.get()) SyncObject(*obj);
 }
 
-void Scene::RegisterComponent(Component& c) { components_.push_back(&c); }
+void Scene::RegisterComponent(Component& c) {
+  components_.push_back(&c);
+  if (c.hasUpdate_) updaters_.push_back(&c);
+  if (c.hasLateUpdate_) lateUpdaters_.push_back(&c);
+}
 
 void Scene::QueueStart(Component& c) {
   c.startQueued_ = true;
@@ -187,7 +191,10 @@ void Scene::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
   routines_.Sweep();
-  std::erase_if(components_, [](Component* c) { return c->removed_; });
+  const auto removed = [](Component* c) { return c->removed_; };
+  std::erase_if(components_, removed);
+  std::erase_if(updaters_, removed);
+  std::erase_if(lateUpdaters_, removed);
   std::erase_if(roots_, [](GameObject* o) { return o->removed_; });
   std::vector<std::unique_ptr<Component>> deadComponents;
   std::vector<std::unique_ptr<GameObject>> deadObjects;
@@ -223,17 +230,18 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-  const std::size_t n = components_.size();
+  // Components added meanwhile have not started: the snapshot loses none.
+  const std::size_t n = updaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = updaters_[i];
     if (c->live_ && c->started_) c->Update();
   }
 }
 
 void Scene::RunLateUpdates() {
-  const std::size_t n = components_.size();
+  const std::size_t n = lateUpdaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = lateUpdaters_[i];
     if (c->live_ && c->started_) c->LateUpdate();
   }
 }

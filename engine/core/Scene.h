@@ -85,6 +85,10 @@ class Scene {
   [[nodiscard]] const std::vector<GameObject*>& roots() const noexcept { return roots_; }
   [[nodiscard]] std::size_t objectCount() const noexcept { return objects_.size(); }
   [[nodiscard]] RoutineScheduler& routines() noexcept { return routines_; }
+  // Components the frame visits for Update and for LateUpdate: those whose
+  // class has the hook, enabled or not, until they are removed.
+  [[nodiscard]] std::size_t updateListSize() const noexcept { return updaters_.size(); }
+  [[nodiscard]] std::size_t lateUpdateListSize() const noexcept { return lateUpdaters_.size(); }
 
   // Frame steps, called by the Engine in order.
   void RunStarts();
@@ -113,7 +117,11 @@ class Scene {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
-  std::vector<Component*> components_;     // creation order, for Update
+  std::vector<Component*> components_;     // creation order
+  // The components of components_ that have an Update / a LateUpdate, in
+  // the same order.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;

@@ -2,6 +2,8 @@
 // destruction and scene reload, recorded by a probe component.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "tests/support/TestWorld.h"
 
@@ -184,6 +186,61 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
   world.Frame();
   EXPECT_EQ(calls.back(), "late.Start");
   EXPECT_EQ(obj.GetComponent<Probe>()->updates, 1);
+}
+
+// Update and LateUpdate visit, in creation order, exactly the components
+// whose class has the hook (its own, a base's, or one declared private), and
+// changes made during Update take effect as they always did: a component
+// switched on by an earlier one updates in the same frame, one switched off
+// does not, and a destroyed one is gone from the next frame.
+TEST_F(LifecycleTest, UpdateHooksRunInCreationOrderForComponentsThatHaveThem) {
+  struct Updater : Component {
+    explicit Updater(std::string t) : tag(std::move(t)) {}
+    void Update() override {
+      calls_->push_back("U." + tag);
+      if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { calls_->push_back("L." + tag); }
+    std::string tag;
+    std::function<void()> onUpdate;
+    std::vector<std::string>* calls_ = g_calls;
+  };
+  struct Inherits : Updater {
+    using Updater::Updater;
+  };
+  class PrivateLate : public Component {
+    void LateUpdate() override { g_calls->push_back("L.private"); }
+  };
+  struct StartOnly : Component {
+    void Start() override { g_calls->push_back("S.only"); }
+  };
+  auto& a = CreateGameObject("a").AddComponent<Updater>("a");
+  CreateGameObject("s").AddComponent<StartOnly>();
+  auto& b = CreateGameObject("b").AddComponent<Inherits>("b");
+  CreateGameObject("p").AddComponent<PrivateLate>();
+  auto& c = CreateGameObject("c").AddComponent<Updater>("c");
+  auto& d = CreateGameObject("d").AddComponent<Updater>("d");
+  EXPECT_EQ(world.scene().updateListSize(), 4u);
+  EXPECT_EQ(world.scene().lateUpdateListSize(), 5u);
+
+  world.Frame();
+  EXPECT_EQ(calls, (V{"S.only", "U.a", "U.b", "U.c", "U.d", "L.a", "L.b", "L.private", "L.c", "L.d"}));
+
+  c.SetEnabled(false);
+  world.Frame();
+  calls.clear();
+  a.onUpdate = [&] {
+    c.SetEnabled(true);
+    d.SetEnabled(false);
+    Destroy(b.gameObject());
+  };
+  world.Frame();
+  EXPECT_EQ(calls, (V{"U.a", "U.b", "U.c", "L.a", "L.b", "L.private", "L.c"}));
+  calls.clear();
+  a.onUpdate = nullptr;
+  world.Frame();
+  EXPECT_EQ(calls, (V{"U.a", "U.c", "L.a", "L.private", "L.c"}));
+  EXPECT_EQ(world.scene().updateListSize(), 3u);
 }
 
 }  // namespace
