@@ -17,7 +17,9 @@ void GameObject::SetLayer(int layer) {
     Log::Line("Layer {} of \"{}\" is outside 0..31; kept {}", layer, name_, layer_);
     return;
   }
+  if (layer_ == layer) return;
   layer_ = layer;
+  transform_.ReportChange();
 }
 
 void GameObject::SetActive(bool value) {

@@ -14,7 +14,24 @@ void Transform::MarkDirty() {
   // version_ lets caches (the renderer, physics) notice changes cheaply.
   dirty_ = true;
   ++version_;
+  ReportChange();
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Watch(TransformWatcher& watcher) noexcept {
+  if (watcher_ != &watcher) {
+    watcher_ = &watcher;
+    watchCount_ = 0;
+    changeReported_ = false;
+  }
+  ++watchCount_;
+}
+
+void Transform::Unwatch() noexcept {
+  if (watchCount_ > 0 && --watchCount_ == 0) {
+    watcher_ = nullptr;
+    changeReported_ = false;
+  }
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {

@@ -15,6 +15,20 @@ namespace tr {
 
 enum class Space { Self, World };
 
+class Transform;
+
+// A system that mirrors world poses (physics) watches the transforms it
+// copies: after each AcknowledgeChange, the first change to the transform's
+// world matrix (through it or a parent) or to its object's layer calls
+// TransformChanged once, so the system visits only what changed.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -72,6 +86,14 @@ class Transform final : public Component {
   // Bumped whenever this transform's world matrix may have changed.
   [[nodiscard]] unsigned version() const noexcept { return version_; }
 
+  // One watcher at a time, counted per use (a body and colliders on one
+  // object). Unwatch as many times as Watch; a transform leaves its
+  // watcher before it goes.
+  void Watch(TransformWatcher& watcher) noexcept;
+  void Unwatch() noexcept;
+  // The watcher took the change: the next one is reported again.
+  void AcknowledgeChange() noexcept { changeReported_ = false; }
+
   static glm::quat Euler(const glm::vec3& degrees);
   static glm::vec3 ToEuler(const glm::quat& q);
 
@@ -79,6 +101,12 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  void ReportChange() {
+    if (watcher_ != nullptr && !changeReported_) {
+      changeReported_ = true;
+      watcher_->TransformChanged(*this);
+    }
+  }
   void DetachFromParent();
 
   glm::vec3 localPosition_{0.0f};
@@ -89,6 +117,9 @@ class Transform final : public Component {
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
   unsigned version_ = 0;
+  TransformWatcher* watcher_ = nullptr;
+  int watchCount_ = 0;
+  bool changeReported_ = false;
 };
 
 }  // namespace tr

@@ -19,5 +19,6 @@ void PhysicsSystem::SyncTransforms() { world_->Sync(); }
 std::size_t PhysicsSystem::colliderCount() const noexcept { return world_->colliderCount(); }
 std::size_t PhysicsSystem::bodyCount() const noexcept { return world_->bodyCount(); }
 std::size_t PhysicsSystem::triggerPairCount() const noexcept { return world_->triggerPairCount(); }
+std::size_t PhysicsSystem::colliderSyncCount() const noexcept { return world_->colliderSyncCount(); }
 
 }  // namespace tr

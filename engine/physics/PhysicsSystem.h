@@ -5,9 +5,10 @@
 // also those that exist already when it is created.
 //
 // Each FixedStep(dt):
-//   1. Transforms changed since the last step (Transform::version) move
-//      their bodies and colliders; new, resized or re-parented colliders
-//      are (re)built;
+//   1. Transforms changed since the last step (the world watches the
+//      Transforms of its bodies and colliders) move their bodies and
+//      colliders; new, resized or re-parented colliders are (re)built;
+//      nothing else is visited;
 //   2. the world steps (8 velocity and 3 position iterations);
 //   3. dynamic bodies write their pose back to their Transforms;
 //   4. trigger contacts that began or ended are delivered as
@@ -58,6 +59,10 @@ class PhysicsSystem final : public EngineSystem {
   [[nodiscard]] std::size_t colliderCount() const noexcept;
   [[nodiscard]] std::size_t bodyCount() const noexcept;
   [[nodiscard]] std::size_t triggerPairCount() const noexcept;
+  // Colliders the steps have looked at to bring them to their Transforms
+  // (those that moved, changed layer, shape or body), counted since the
+  // system began.
+  [[nodiscard]] std::size_t colliderSyncCount() const noexcept;
 
  private:
   std::unique_ptr<detail::PhysicsWorld> world_;

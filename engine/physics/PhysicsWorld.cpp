@@ -114,6 +114,7 @@ PhysicsWorld::~PhysicsWorld() {
   world_.SetContactListener(nullptr);
   world_.SetContactFilter(nullptr);
   for (Collider* c : colliders_) {
+    c->transform().Unwatch();
     c->world_ = nullptr;
     c->fixture_ = nullptr;
     c->bucket_ = -1;
@@ -123,6 +124,7 @@ PhysicsWorld::~PhysicsWorld() {
     c->shapeChanged_ = true;
   }
   for (Rigidbody* rb : bodies_) {
+    rb->transform().Unwatch();
     if (!rb->isKinematic()) rb->velocity_ = BodyVelocity(*rb);
     rb->world_ = nullptr;
     rb->body_ = nullptr;
@@ -150,6 +152,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.worldIndex_ = colliders_.size();
   c.filterLayer_ = c.layer();
   colliders_.push_back(&c);
+  c.transform().Watch(*this);
   c.shapeChanged_ = true;
   Queue(c);
 }
@@ -176,6 +179,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   colliders_[c.worldIndex_] = last;
   last->worldIndex_ = c.worldIndex_;
   colliders_.pop_back();
+  c.transform().Unwatch();
   c.world_ = nullptr;
 }
 
@@ -334,6 +338,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.targetPosition_ = glm::vec2(pose.p.x, pose.p.y);
   rb.targetAngle_ = pose.angle;
   bodies_.push_back(&rb);
+  rb.transform().Watch(*this);
   rb.massDirty_ = false;
   MarkMassDirty(rb);
   // Colliders at or below this object may now belong to it.
@@ -362,6 +367,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   bodies_[rb.worldIndex_] = last;
   last->worldIndex_ = rb.worldIndex_;
   bodies_.pop_back();
+  rb.transform().Unwatch();
   rb.world_ = nullptr;
 }
 
@@ -419,8 +425,41 @@ void PhysicsWorld::LayerMatrixChanged() {
 
 // --------------------------------------------------------------------- step
 
+void PhysicsWorld::TransformChanged(Transform& t) { moved_.emplace_back(&t); }
+
+void PhysicsWorld::CollectMoved() {
+  syncBodies_.clear();
+  syncColliders_.clear();
+  movedBatch_.swap(moved_);
+  for (const Ref<Transform>& ref : movedBatch_) {
+    Transform* t = ref.get();
+    if (t == nullptr) continue;
+    t->AcknowledgeChange();
+    for (const auto& comp : t->gameObject().components()) {
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (rb->world_ == this) syncBodies_.push_back(rb);
+      } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c != nullptr && c->world_ == this) {
+        syncColliders_.push_back(c);
+      }
+    }
+  }
+  movedBatch_.clear();
+  for (Collider* c : pending_) syncColliders_.push_back(c);
+  // In the order of the full lists, as Box2D hears of the moves in the
+  // order they are made.
+  const auto byBody = [](const Rigidbody* a, const Rigidbody* b) { return a->worldIndex_ < b->worldIndex_; };
+  const auto byCollider = [](const Collider* a, const Collider* b) { return a->worldIndex_ < b->worldIndex_; };
+  std::sort(syncBodies_.begin(), syncBodies_.end(), byBody);
+  syncBodies_.erase(std::unique(syncBodies_.begin(), syncBodies_.end()), syncBodies_.end());
+  std::sort(syncColliders_.begin(), syncColliders_.end(), byCollider);
+  syncColliders_.erase(std::unique(syncColliders_.begin(), syncColliders_.end()), syncColliders_.end());
+}
+
 void PhysicsWorld::Sync() {
-  for (Rigidbody* rb : bodies_) {
+  // Only what moved, changed layer or was queued: a still collider costs
+  // nothing.
+  CollectMoved();
+  for (Rigidbody* rb : syncBodies_) {
     const Transform& t = rb->transform();
     if (t.version() == rb->seenVersion_) continue;
     rb->seenVersion_ = t.version();
@@ -429,7 +468,8 @@ void PhysicsWorld::Sync() {
     rb->targetAngle_ = pose.angle;
     rb->body_->SetTransform(pose.p, pose.angle);
   }
-  for (Collider* c : colliders_)
+  colliderSyncs_ += syncColliders_.size();
+  for (Collider* c : syncColliders_)
     if (c->shapeChanged_ || c->transform().version() != c->seenVersion_ || c->layer() != c->filterLayer_)
       UpdateCollider(*c);
   for (Collider* c : pending_) c->queued_ = false;

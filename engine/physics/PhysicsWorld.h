@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 
 namespace tr {
@@ -29,7 +31,7 @@ namespace tr::detail {
 // The layer matrix of Physics, for the contact filter.
 [[nodiscard]] bool LayersCollide(int a, int b) noexcept;
 
-class PhysicsWorld final : private b2ContactListener, private b2ContactFilter {
+class PhysicsWorld final : private b2ContactListener, private b2ContactFilter, private TransformWatcher {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -70,6 +72,9 @@ class PhysicsWorld final : private b2ContactListener, private b2ContactFilter {
   [[nodiscard]] std::size_t colliderCount() const noexcept { return colliders_.size(); }
   [[nodiscard]] std::size_t bodyCount() const noexcept { return bodies_.size(); }
   [[nodiscard]] std::size_t triggerPairCount() const noexcept;
+  // Colliders a sync has looked at (moved, re-layered or queued ones),
+  // counted since the world began.
+  [[nodiscard]] std::size_t colliderSyncCount() const noexcept { return colliderSyncs_; }
 
  private:
   // A trigger pair: `a` is the older collider (lower serial). `touching` counts Box2D
@@ -85,6 +90,8 @@ class PhysicsWorld final : private b2ContactListener, private b2ContactFilter {
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+  void TransformChanged(Transform& t) override;
+  void CollectMoved();
 
   void UpdateCollider(Collider& c);
   [[nodiscard]] b2Body& StaticBodyFor(Collider& c);
@@ -118,6 +125,14 @@ class PhysicsWorld final : private b2ContactListener, private b2ContactFilter {
   std::vector<Rigidbody*> bodies_;
   std::vector<Rigidbody*> massDirty_;
   std::vector<Collider*> scratch_;
+  // Watched transforms that changed since the last sync, and what Sync
+  // makes of them: the bodies and colliders to bring up to date, in the
+  // order of bodies_ and colliders_.
+  std::vector<Ref<Transform>> moved_;
+  std::vector<Ref<Transform>> movedBatch_;
+  std::vector<Rigidbody*> syncBodies_;
+  std::vector<Collider*> syncColliders_;
+  std::size_t colliderSyncs_ = 0;
   // Pairs come and go as shoppers walk past shelves: pooled, so a steady
   // game allocates nothing for them.
   std::pmr::unsynchronized_pool_resource pool_;

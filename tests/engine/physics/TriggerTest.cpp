@@ -245,6 +245,38 @@ TEST_F(TriggerTest, LayerIsReadWhenTheEventIsDelivered) {
                            "Item exit Counter 11"}));
 }
 
+// A step visits only the colliders whose Transform (or a parent) moved or
+// whose layer changed; still ones are not synced again, and what moved
+// still meets its triggers.
+TEST_F(TriggerTest, OnlyCollidersThatMovedAreSynced) {
+  for (int i = 0; i < 20; ++i) Shelf(fmt::format("Shelf{}", i), glm::vec3(10.0f * static_cast<float>(i), 0.0f, 10.0f));
+  GameObject& counter = Shelf("Counter", glm::vec3(0.0f));
+  GameObject& shopper = Shopper("Shopper", glm::vec3(-5.0f, 0.0f, 0.0f), RigidbodyKind::Kinematic);
+  GameObject& basket = world.scene().CreateGameObject("Basket", &shopper.transform());
+  basket.AddComponent<CircleCollider>(0.2f).SetIsTrigger(true);
+  world.Frame();
+  world.Frame();
+  std::size_t before = physics.colliderSyncCount();
+  const auto synced = [&] {
+    const std::size_t now = physics.colliderSyncCount();
+    return now - std::exchange(before, now);
+  };
+  world.Frames(3);
+  EXPECT_EQ(synced(), 0u);
+  counter.transform().SetPosition(glm::vec3(0.5f, 0.0f, 0.0f));
+  world.Frame();
+  EXPECT_EQ(synced(), 1u);
+  shopper.transform().SetPosition(glm::vec3(0.0f));  // its own collider and the basket's
+  world.Frame();
+  EXPECT_EQ(synced(), 2u);
+  EXPECT_EQ(events, (Lines{"Counter enter Shopper 8", "Shopper enter Counter 11", "Counter enter Basket 0"}));
+  counter.SetLayer(kProductLayer);
+  world.Frame();
+  EXPECT_EQ(synced(), 1u);
+  world.Frames(3);
+  EXPECT_EQ(synced(), 0u);
+}
+
 // A system created after the objects picks them up; one destroyed first
 // leaves them quietly, and the scene can still be torn down.
 TEST(PhysicsSystemLifetime, SystemAdoptsExistingCollidersAndLeavesThemQuietly) {
