@@ -94,6 +94,12 @@ void PurchaseManager::SetLastSelectedItem(ItemInfo& info) {
 }
 
 std::string PurchaseManager::UnlockRandomCharacter() {
+  const std::string id = DrawLockedCharacter();
+  if (!id.empty()) StoreManager::Buy(id);
+  return id;
+}
+
+std::string PurchaseManager::DrawLockedCharacter() {
   notPurchasedItemList.clear();
   if (StoreManager::instance)
     for (const CoinItem& item : StoreManager::instance->coinItems)
@@ -101,7 +107,6 @@ std::string PurchaseManager::UnlockRandomCharacter() {
   if (notPurchasedItemList.empty()) return {};
   const std::string id = notPurchasedItemList[static_cast<std::size_t>(
       tr::Random::Range(0, static_cast<int>(notPurchasedItemList.size())))];
-  StoreManager::Buy(id);
   return id;
 }
 

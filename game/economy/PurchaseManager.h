@@ -68,6 +68,9 @@ class PurchaseManager : public tr::Component {
   // Buys a random locked catalogue character; its id, or "" when every
   // character is owned (callers ask IsCharacterAvailable first).
   std::string UnlockRandomCharacter();
+  // The draw of UnlockRandomCharacter without the purchase: one of the
+  // locked catalogue characters, uniformly; "" when every one is owned.
+  std::string DrawLockedCharacter();
 
   // The text stored under `key`; when empty, stores `defaultItem` there and
   // returns it.

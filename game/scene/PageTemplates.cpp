@@ -31,7 +31,10 @@
 #include "game/match/IOLeaderboardService.h"
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerScoreInfoView.h"
+#include "game/screens/GiftPanel.h"
 #include "game/screens/ScreenStyle.h"
+#include "game/screens/UICharacterGift.h"
+#include "game/screens/UIFreeGift.h"
 #include "game/screens/UIButton.h"
 #include "game/screens/UIGameInfo.h"
 #include "game/screens/UIGameOver.h"
@@ -39,6 +42,7 @@
 #include "game/screens/UIGamePlay.h"
 #include "game/match/GameController.h"
 #include "game/scene/AdTemplates.h"
+#include "game/scene/GiftTemplates.h"
 #include "game/scene/StoreLooks.h"
 #include "game/scene/StoreShop.h"
 #include "game/scene/StoreWiring.h"
@@ -123,6 +127,7 @@ UIGamePlayCurrency& CoinCounter(tr::Transform& parent, glm::vec2 anchor, glm::ve
   place.backgroundPadding = kRightPad + kCoin * 0.5f + 14.0f;
   auto& display = counter.AddComponent<UIGamePlayCurrency>();
   display.currencyText = &number;
+  counter.AddComponent<UIRubyParent>();  // the coins a gift panel hides
   return display;
 }
 
@@ -362,6 +367,24 @@ void BuildMenu(GameObject& root) {
                          S::BLUE_LIP, SpriteShape::Home, "MENU"),
           [] { UIButton::ShowHome(); });
 
+  // The free gift, under the coins while it is due, and its panel over
+  // the whole page.
+  UIFreeGift& gift = BuildFreeGiftPanel(root.transform(), [self] {
+    if (self) self->UpdateFreeGiftButton();
+  });
+  const Ref<UIFreeGift> giftRef(gift);
+  // Over the title's tap area, so it takes its own taps.
+  GameObject& giftGroup = S::Fill("Gift", content.transform());
+  const ScreenButton giftButton = S::RoundButton("OpenFreeGiftPanel", giftGroup.transform(),
+                                                 {kTopRight, {1.0f, 1.0f}, {-kMargin - 10.0f, -kMargin - 130.0f}, {140.0f, 140.0f}},
+                                                 S::PURPLE, S::PURPLE_LIP, SpriteShape::Gift, "GIFT");
+  OnClick(giftButton, [giftRef] {
+    UIButton::OpenFreeGiftPanel();
+    if (giftRef) giftRef->gameObject().SetActive(true);
+  });
+  giftButton.root->SetActive(false);
+  menu.freeGiftButton = giftButton.root;
+
   root.AddComponent<tr::Animator>(MenuAnimator());
 }
 
@@ -579,6 +602,17 @@ void BuildGameOver(GameObject& root) {
 
   page.winParticle = &WinEffect(root.transform());
   AdTemplates::BuildRevivePanel(page, root.transform());
+  // The unlock offer opens the character gift; once it has granted one,
+  // closing it takes the offer away.
+  const Ref<UIGameOver> pageRef(page);
+  UICharacterGift& characterGift = BuildCharacterGiftPanel(root.transform(), [pageRef](UICharacterGift& g) {
+    if (g.isFinished && pageRef && pageRef->unlockItem) pageRef->unlockItem->SetActive(false);
+  });
+  const Ref<UICharacterGift> characterRef(characterGift);
+  unlockItem.button->GetComponent<tr::Button>()->onClick.Add([characterRef] {
+    UIButton::OpenCharacterGiftPanel();
+    if (characterRef) characterRef->gameObject().SetActive(true);
+  });
   root.AddComponent<tr::Animator>(GameOverAnimator());
 }
 

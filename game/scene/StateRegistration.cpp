@@ -5,6 +5,7 @@
 #include "game/economy/EconomyState.h"
 #include "game/game_flow/FlowState.h"
 #include "game/match/MatchState.h"
+#include "game/screens/GiftState.h"
 #include "game/screens/ScreensState.h"
 #include "game/screens/ShopState.h"
 #include "game/services/ServicesState.h"
@@ -27,6 +28,7 @@ void RegisterStateSections() {
   s.Add("dialog", WriteDialogState);
   s.Add("incentive", WriteIncentiveState);
   s.Add("offers", WriteOffersState);
+  s.Add("gift", WriteGiftState);
   s.Add("sound", WriteSoundState);
   s.Add("analytics", WriteAnalyticsState);
   s.Add("services", WriteServicesState);

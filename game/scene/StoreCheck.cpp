@@ -24,7 +24,10 @@
 #include "game/match/PlayerPickerView.h"
 #include "game/match/PlayerView.h"
 #include "game/match/VirtualJoystick.h"
+#include "game/screens/GiftPanel.h"
 #include "game/screens/HouseBreak.h"
+#include "game/screens/UICharacterGift.h"
+#include "game/screens/UIFreeGift.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIGameOverScore.h"
 #include "game/screens/UIGameServicesPages.h"
@@ -194,8 +197,36 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("menuButtons", c.menuButtons)
         .Ref("settingsButton", c.settingsButton)
         .Ref("settingsMoreButton", c.settingsMoreButton)
-        .Ref("inputField", c.inputField);
+        .Ref("inputField", c.inputField)
+        .Ref("freeGiftButton", c.freeGiftButton);
   });
+  Each<UIFreeGift>(roots, [&](UIFreeGift& c) {
+    Fields(out, c, "UIFreeGift")
+        .Ref("backButton", c.backButton)
+        .Ref("tutorial", c.tutorial)
+        .Ref("UIGiftBox", c.UIGiftBox)
+        .Ref("UIGiftBoxHolder", c.UIGiftBoxHolder)
+        .Ref("UIGiftValue", c.UIGiftValue)
+        .Ref("coinParticleSystem", c.coinParticleSystem)
+        .Ref("UIGiftBoxAnimator", c.UIGiftBoxAnimator);
+  });
+  Each<UICharacterGift>(roots, [&](UICharacterGift& c) {
+    Fields(out, c, "UICharacterGift")
+        .Ref("UIBackButton", c.UIBackButton)
+        .Ref("UIUseCoinButton", c.UIUseCoinButton)
+        .Ref("UICharacterShowCase", c.UICharacterShowCase)
+        .Ref("UICharacterMeshParent", c.UICharacterMeshParent)
+        .Ref("UICar", c.UICar)
+        .Ref("UIGiftBox", c.UIGiftBox)
+        .Ref("UIGiftBoxHolder", c.UIGiftBoxHolder)
+        .Ref("UIGiftBoxAnimator", c.UIGiftBoxAnimator)
+        .Ref("particle", c.particle)
+        .Ref("priceText", c.priceText)
+        .Ref("tutorial", c.tutorial)
+        .Ref("notice", c.notice)
+        .Ref("giftInfo", c.giftInfo);
+  });
+  Each<UIParticleImages>(roots, [&](UIParticleImages& c) { Fields(out, c, "UIParticleImages").Ref("system", c.system); });
   Each<UILeaderboard>(roots, [&](UILeaderboard& c) {
     Fields(out, c, "UILeaderboard").Ref("rows", c.rows).Ref("emptyText", c.emptyText).Ref("ownRank", c.ownRank);
   });

@@ -10,6 +10,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/InputField.h"
+#include "game/economy/IncentiveService.h"
 #include "game/economy/StoreManager.h"
 #include "game/state/GlobalData.h"
 #include "game/game_flow/Navigation.h"
@@ -52,6 +53,19 @@ void UIMenu::Start() {
     storageNotice->text = notice;
     storageNotice->gameObject().SetActive(!notice.empty());
   }
+  UpdateFreeGiftButton();
+}
+
+bool UIMenu::IsFreeGiftDue() {
+  IncentiveService* offers = IncentiveService::Instance.get();
+  if (offers == nullptr) return false;
+  // Asked in the schedule's order: the daily check stamps a fresh install,
+  // and the first-time flag keeps that first gift on offer.
+  return offers->IsToShowDailyOffer() || IncentiveService::IsToShowFirstTimeOffer();
+}
+
+void UIMenu::UpdateFreeGiftButton() {
+  if (freeGiftButton) freeGiftButton->SetActive(IsFreeGiftDue());
 }
 
 std::string UIMenu::StorageNoticeText(const std::string& problem) {

@@ -36,6 +36,9 @@ class UIMenu : public tr::Component {
   // One line at the bottom, shown only while the profile store cannot keep
   // the player's progress: "Progress can't be saved: <reason>".
   tr::Ref<tr::Text> storageNotice;
+  // The gift button that opens the free-gift panel: shown while the free
+  // gift is due (see IsFreeGiftDue).
+  tr::Ref<tr::GameObject> freeGiftButton;
 
   // Seconds of each leg of the settings slide.
   static constexpr float SLIDE_SECONDS = 0.3f;
@@ -61,6 +64,12 @@ class UIMenu : public tr::Component {
   void HideHome();
   // Reloads the scene behind the curtain.
   void Back();
+  // Shows the gift button exactly while the free gift is due. Runs when
+  // the menu starts and when the free-gift panel closes.
+  void UpdateFreeGiftButton();
+  // The offer schedule's rule for the free gift: six hours since it was
+  // last taken, or never taken at all. False without the schedule.
+  [[nodiscard]] static bool IsFreeGiftDue();
 
   [[nodiscard]] bool isSliding() const noexcept { return isTogglingSettingsButton; }
   // The notice for a store problem (see tr::Preferences::problem), cut to
