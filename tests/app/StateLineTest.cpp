@@ -37,7 +37,7 @@ Keys KeysOf(const ordered_json& object) {
 ordered_json ParsedStateLine() { return ordered_json::parse(app::StateLine()); }
 
 const Keys kLineKeys = {"frame", "time",  "flags",   "page",   "pageBusy",  "loading", "clock", "availableItems",
-                        "takenItems", "score", "best", "coins", "shop", "players", "dialog", "incentive", "offers", "sound", "analytics",
+                        "takenItems", "score", "best", "coins", "shop", "players", "dialog", "incentive", "offers", "gift", "sound", "analytics",
                         "services", "ads", "revive", "storage", "prefs"};
 
 TEST(StateSectionsTest, WritesInAddOrderAndANameAddedAgainKeepsItsPlace) {
@@ -61,7 +61,7 @@ TEST(StateLineTest, WithoutAStoreEveryObjectIsNullAndTheItemCountsAreLeftOut) {
   RegisterStateSections();
   const ordered_json line = ParsedStateLine();
   EXPECT_EQ(KeysOf(line), (Keys{"frame", "time", "flags", "page", "pageBusy", "loading", "clock", "score", "best",
-                                "coins", "shop", "players", "dialog", "incentive", "offers", "sound", "analytics", "services",
+                                "coins", "shop", "players", "dialog", "incentive", "offers", "gift", "sound", "analytics", "services",
                                 "ads", "revive",
                                 "storage", "prefs"}));
   EXPECT_EQ(line["page"], "");
@@ -118,6 +118,7 @@ TEST_F(StateLineOnTheStoreTest, OnTheMenuEveryKeyIsThereInItsOrder) {
   EXPECT_EQ(line["dialog"]["open"], false);
   EXPECT_EQ(KeysOf(line["incentive"]), (Keys{"open", "details", "coinPanel", "watchAd"}));
   EXPECT_EQ(KeysOf(line["ads"]), (Keys{"state", "available"}));
+  EXPECT_EQ(line["gift"], (ordered_json{{"panel", nullptr}, {"phase", nullptr}}));
   EXPECT_TRUE(line["revive"].is_null());
   EXPECT_TRUE(line["offers"].is_null());
   EXPECT_EQ(KeysOf(line["prefs"]), (Keys{"DAILY_OFFER_TIME", "FIRST_TIME_OFFER", "DAILY_RATE_TIME", "ALREADY_RATED"}));
