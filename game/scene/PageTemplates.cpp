@@ -148,6 +148,8 @@ tr::ControllerPtr MenuAnimator() {
                                .Curve("", CurveProperty::Alpha, {{0.0f, 1.0f}, {0.2f, 1.0f}, {0.5f, 0.0f}})
                                .Curve("Content/Top", CurveProperty::PositionY, {{0.0f, 0.0f}, {0.4f, 260.0f}},
                                       Interpolation::Smooth)
+                               .Curve("Content/Gift", CurveProperty::PositionY, {{0.0f, 0.0f}, {0.4f, 260.0f}},
+                                      Interpolation::Smooth)
                                .Curve("Content/Title", CurveProperty::PositionY,
                                       {{0.0f, 0.0f}, {0.12f, -30.0f}, {0.5f, 520.0f}}, Interpolation::Smooth)
                                .Curve("Content/Home", CurveProperty::PositionY,

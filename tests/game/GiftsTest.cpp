@@ -60,16 +60,19 @@ class GiftsTest : public store_test::StoreTest {
     if (!Click("OpenFreeGiftPanel") || !UIFreeGift::Instance) throw std::runtime_error("no free gift on the menu");
     return *UIFreeGift::Instance;
   }
-  // A match played to its end (the clock cut short), then the unlock
-  // offer's character gift, with `coins` in hand.
-  UICharacterGift& OpenCharacterGift(int coins) {
+  // A match played to its end (the clock cut short) with `coins` in hand.
+  void PlayAMatch(int coins) {
     EXPECT_TRUE(Preferences::SetInt(COINS, coins));
     if (!Click("Play")) throw std::runtime_error("no Play");
     world.Seconds(2.0);
     GameController::Current()->seconds = 2.0f;
     world.Seconds(2.5);
-    if (Page() != "GameOverPage" || !Click("UnlockItem") || !UICharacterGift::Instance)
-      throw std::runtime_error("no character gift after the match");
+    if (Page() != "GameOverPage") throw std::runtime_error("no game over");
+  }
+  // Then the unlock offer's character gift.
+  UICharacterGift& OpenCharacterGift(int coins) {
+    PlayAMatch(coins);
+    if (!Click("UnlockItem") || !UICharacterGift::Instance) throw std::runtime_error("no character gift");
     return *UICharacterGift::Instance;
   }
   static void BreakCoinWrites() {
@@ -118,14 +121,21 @@ TEST_F(GiftsTest, TheFreeGiftGivesTwentyCoinsAndOneStampForADoubleTap) {
   EXPECT_FALSE(UIFreeGift::Instance);
   EXPECT_TRUE(CoinsShown());
   EXPECT_FALSE(Click("OpenFreeGiftPanel")) << "the gift is not due again for six hours";
+  WallClock::Set({2026, 6, 1, 14, 59, 0});
+  Reload();
+  EXPECT_FALSE(Click("OpenFreeGiftPanel")) << "a minute short of six hours";
+  WallClock::Set({2026, 6, 1, 15, 0, 0});
+  Reload();
+  EXPECT_TRUE(Click("OpenFreeGiftPanel"));
 }
 
 // However the panel was left, it comes back with the box shut, dropping in
 // from the same height.
 TEST_F(GiftsTest, ReopeningTheFreeGiftRestartsTheArrivalFromTheTop) {
   UIFreeGift& gift = OpenFreeGift();
-  const float firstY = gift.UIGiftBoxHolder->transform().localPosition().y;
-  EXPECT_GT(firstY, 400.0f) << "the drop starts at 530";
+  // The drop starts at 530, and its first step is taken at once.
+  const float firstY = 530.0f * (1.0f - kDt / 0.2f);
+  EXPECT_FLOAT_EQ(gift.UIGiftBoxHolder->transform().localPosition().y, firstY);
   struct Case {
     const char* name;
     bool opened;
@@ -141,7 +151,8 @@ TEST_F(GiftsTest, ReopeningTheFreeGiftRestartsTheArrivalFromTheTop) {
     world.Frame();
     gift.gameObject().SetActive(true);
     EXPECT_EQ(gift.phase(), GiftPhase::Arriving);
-    EXPECT_EQ(gift.UIGiftBoxHolder->transform().localPosition(), glm::vec3(0.0f, firstY, 0.0f));
+    EXPECT_EQ(gift.UIGiftBoxHolder->transform().localPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(gift.UIGiftBoxHolder->transform().localPosition().y, firstY);
     EXPECT_TRUE(gift.UIGiftBox->activeSelf());
     EXPECT_FALSE(gift.UIGiftValue->gameObject().activeSelf());
     EXPECT_TRUE(gift.tutorial->activeSelf());
@@ -154,7 +165,12 @@ TEST_F(GiftsTest, ReopeningTheFreeGiftRestartsTheArrivalFromTheTop) {
 // The box holds a locked character at its price; opening buys exactly that
 // one (a second tap buys nothing more), and closing makes it the choice.
 TEST_F(GiftsTest, TheCharacterGiftGrantsOneLockedCharacterAndCloseChoosesIt) {
-  UICharacterGift& gift = OpenCharacterGift(300);
+  PlayAMatch(300);
+  EXPECT_TRUE(UIGameOver::Instance->freeGift->activeSelf())
+      << "the menu's check stamped the clock, and the first gift is still on offer";
+  ASSERT_TRUE(Click("UnlockItem"));
+  ASSERT_TRUE(UICharacterGift::Instance);
+  UICharacterGift& gift = *UICharacterGift::Instance;
   world.Seconds(0.5);
   const std::string id = gift.giftId();
   const CoinItem* item = StoreManager::Find(id);
