@@ -500,7 +500,7 @@ struct Offer {
   GameObject* box = nullptr;
   GameObject* button = nullptr;
 };
-constexpr glm::vec2 kOfferSize{310.0f, 112.0f};
+constexpr glm::vec2 kOfferSize{330.0f, 100.0f};
 Offer OfferBox(tr::Transform& parent, const char* name, const glm::vec4& face, const glm::vec4& lip, const char* label,
                SpriteShape icon, std::function<void()> action) {
   GameObject& box = S::Element(std::string(name) + "Offer", parent, L::Centre({0.0f, 0.0f}, kOfferSize));
@@ -573,12 +573,12 @@ void BuildGameOver(GameObject& root) {
 
   // The offer boxes share one row above the buttons; the page spreads the
   // shown ones along it.
-  GameObject& offers = S::Element("Offers", root.transform(), L::Top(1490.0f, {980.0f, 126.0f}));
+  GameObject& offers = S::Element("Offers", root.transform(), L::Top(1490.0f, {1040.0f, 126.0f}));
   const Offer watchAd = OfferBox(offers.transform(), "WatchAd", S::GREEN, S::GREEN_LIP, "+50", SpriteShape::Play,
                                  [] { UIButton::WatchAd(); });
   const Offer freeGift = OfferBox(offers.transform(), "FreeGift", S::PURPLE, S::PURPLE_LIP, "GIFT", SpriteShape::Gift,
                                   [] { UIButton::FreeGift(); });
-  const Offer unlockItem = OfferBox(offers.transform(), "UnlockItem", S::ORANGE, S::ORANGE_LIP, "SHOPPER",
+  const Offer unlockItem = OfferBox(offers.transform(), "UnlockItem", S::ORANGE, S::ORANGE_LIP, "UNLOCK",
                                     SpriteShape::Lock, [] { UIButton::UnlockItem(false); });
   const Offer fbLike = OfferBox(offers.transform(), "Like", S::BLUE, S::BLUE_LIP, "LIKE", SpriteShape::Check,
                                 [] { UIButton::Like(); });
@@ -589,7 +589,7 @@ void BuildGameOver(GameObject& root) {
   page.unlockItem = unlockItem.box;
   page.unlockItemButton = unlockItem.button;
   page.fbLike = fbLike.box;
-  page.offerSpacing = kOfferSize.x + 20.0f;
+  page.offerSpacing = kOfferSize.x + 15.0f;
 
   // Home, Replay and the shop along the bottom.
   OnClick(S::RoundButton("Home", root.transform(), {kBottom, {0.5f, 0.5f}, {-370.0f, 190.0f}, {170.0f, 170.0f}}, S::BLUE,

@@ -273,6 +273,18 @@ TEST_F(GameOverOffersTest, TheAfterMatchStepsRunOncePerPageAlsoWhenTheReviveOffe
   EXPECT_EQ(Sent(AnalyticsService::FREE_GIFT_OFFERED), 1);
 }
 
+TEST_F(GameOverOffersTest, TheRateAndNextLevelButtons) {
+  UIButton::Rate();
+  EXPECT_EQ(Sent(AnalyticsService::RATE_CLICKED), 1);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/trolley-rush"});
+  EXPECT_FALSE(RateService::IsAlreadyRated()) << "only the prompt's YES counts as rated";
+
+  GameOver();
+  UIButton::NextLevel();
+  world.Seconds(2.0);
+  EXPECT_EQ(Page(), "MenuPage");
+}
+
 }  // namespace
 
 // --- the rating prompt across restarts -------------------------------------------

@@ -67,6 +67,7 @@ TEST(SettingsTest, AddressesAndIdsAreCheckedAsTheyWillBeUsed) {
       {"pushApplicationId", "push\\u001b[2J", false},
       {"gameServicesId", "games\\n", false},
       {"rewardedVideoUnitId", "unit\\u202e", false},
+      {"rateDebug", "true", false},  // a text, not a bool
   };
   for (const Case& c : cases) {
     nlohmann::json j = nlohmann::json::parse(shipped);
