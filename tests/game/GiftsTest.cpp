@@ -162,6 +162,18 @@ TEST_F(GiftsTest, ReopeningTheFreeGiftRestartsTheArrivalFromTheTop) {
   }
 }
 
+// A scene load that takes the open panel with it leaves the next scene's
+// coin balance on show and the untaken gift on offer.
+TEST_F(GiftsTest, ALoadWithThePanelOpenLeavesTheNextSceneWhole) {
+  OpenFreeGift();
+  world.Seconds(0.2);
+  Reload();
+  world.Frame();
+  EXPECT_FALSE(UIFreeGift::Instance);
+  EXPECT_TRUE(CoinsShown());
+  EXPECT_TRUE(Click("OpenFreeGiftPanel")) << "the gift was not taken";
+}
+
 // The box holds a locked character at its price; opening buys exactly that
 // one (a second tap buys nothing more), and closing makes it the choice.
 TEST_F(GiftsTest, TheCharacterGiftGrantsOneLockedCharacterAndCloseChoosesIt) {
