@@ -106,6 +106,7 @@ struct Line {
   int width;             // pixels, trailing spaces left out
   bool hardBreak;        // ended by a line break character
   int penEnd = 0;        // pen after the line's last counted character
+  int ellipsisX = -1;    // >= 0: the line was cut and an ellipsis follows at this pen position
 };
 
 }  // namespace
@@ -369,8 +370,10 @@ void Font::Layout(std::string_view utf8, const TextLayoutOptions& options, TextL
   const int px = RoundSize(options.pixelSize);
   const float lineStep = LineHeight(options.pixelSize) * options.lineSpacing;
   const float ascender = Ascender(options.pixelSize);
-  const bool wrap = options.maxWidth > 0.0f;
-  const int maxWidth = wrap ? static_cast<int>(std::floor(options.maxWidth + 0.01f)) : 0;
+  const bool cut = options.ellipsis && options.maxWidth > 0.0f;
+  const bool wrap = options.maxWidth > 0.0f && !cut;
+  const int maxWidth = options.maxWidth > 0.0f ? static_cast<int>(std::floor(options.maxWidth + 0.01f)) : 0;
+  const Glyph* ellipsis = nullptr;
 
   // Pass 1: decode and fetch glyphs. A rebuilt atlas invalidates the
   // glyphs fetched before it, so the pass is run again once.
@@ -382,6 +385,7 @@ void Font::Layout(std::string_view utf8, const TextLayoutOptions& options, TextL
       const Glyph* g = (cp == U'\n' || cp == U'\r') ? nullptr : im.Get(cp, px, reset);
       im.items.push_back({cp, g, 0});
     }
+    if (cut) ellipsis = im.Get(U'\u2026', px, reset);
     if (!reset) break;
   }
 
@@ -434,6 +438,30 @@ void Font::Layout(std::string_view utf8, const TextLayoutOptions& options, TextL
     begin = line.next;
   }
 
+  // Lines too wide for maxWidth keep the characters that leave room for
+  // the ellipsis after them (trailing spaces dropped).
+  if (cut && ellipsis != nullptr) {
+    const int tail = std::max(ellipsis->advance, ellipsis->left + ellipsis->width);
+    for (Line& line : im.lines) {
+      if (line.width <= maxWidth) continue;
+      std::size_t end = line.begin;
+      int width = 0;
+      for (std::size_t i = line.begin; i < line.drawEnd; ++i) {
+        const Item& it = im.items[i];
+        const int right = it.x + (it.glyph != nullptr ? it.glyph->advance : 0);
+        if (right + tail > maxWidth) break;
+        end = i + 1;
+        if (!IsBreakSpace(it.cp)) width = right;
+      }
+      while (end > line.begin && IsBreakSpace(im.items[end - 1].cp)) --end;
+      line.drawEnd = end;
+      line.countEnd = end;
+      line.ellipsisX = width;
+      line.width = width + ellipsis->advance;
+      line.penEnd = line.width;
+    }
+  }
+
   out.glyphs.clear();
   out.atlasGeneration = im.generation;
   out.characterCount = 0;
@@ -480,6 +508,22 @@ void Font::Layout(std::string_view utf8, const TextLayoutOptions& options, TextL
       out.glyphs.push_back(q);
     }
     out.characterCount += static_cast<int>(line.countEnd - line.begin);
+    if (line.ellipsisX >= 0 && ellipsis->width > 0 && ellipsis->height > 0) {
+      const Glyph* g = ellipsis;
+      GlyphQuad q;
+      q.x0 = offset + static_cast<float>(line.ellipsisX + g->left);
+      q.y0 = baseline - static_cast<float>(g->top);
+      q.x1 = q.x0 + static_cast<float>(g->width);
+      q.y1 = q.y0 + static_cast<float>(g->height);
+      q.u0 = static_cast<float>(g->atlasX);
+      q.v0 = static_cast<float>(g->atlasY);
+      q.u1 = static_cast<float>(g->atlasX + g->width);
+      q.v1 = static_cast<float>(g->atlasY + g->height);
+      q.codepoint = 0x2026;
+      q.line = static_cast<int>(l);
+      out.glyphs.push_back(q);
+      ++out.characterCount;
+    }
   }
   out.lineCount = static_cast<int>(shown);
   out.width = static_cast<float>(widest);
@@ -493,6 +537,40 @@ void Font::Layout(std::string_view utf8, const TextLayoutOptions& options, TextL
     q.v0 *= invH;
     q.v1 *= invH;
   }
+}
+
+float Font::FitPixelSize(std::string_view utf8, const TextLayoutOptions& style, float minPixelSize, float boxWidth,
+                          float boxHeight, bool wrap, TextLayout& scratch) {
+  const int largest = RoundSize(style.pixelSize);
+  const int smallest = std::min(RoundSize(minPixelSize), largest);
+  TextLayoutOptions o = style;
+  o.ellipsis = false;
+  o.maxHeight = 0.0f;
+  o.maxWidth = wrap && boxWidth > 0.0f ? boxWidth : 0.0f;
+  auto fits = [&](int px) {
+    o.pixelSize = static_cast<float>(px);
+    Layout(utf8, o, scratch);
+    return (boxWidth <= 0.0f || scratch.width <= boxWidth + 0.01f) &&
+           (boxHeight <= 0.0f || scratch.height <= boxHeight + 0.01f);
+  };
+  if (fits(largest)) return static_cast<float>(largest);
+  if (wrap) {
+    int lo = smallest, hi = largest - 1;  // the answer is in [lo, hi]; lo is taken when nothing fits
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (fits(mid))
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return static_cast<float>(lo);
+  }
+  float scale = 1.0f;
+  if (boxWidth > 0.0f && scratch.width > boxWidth) scale = std::min(scale, boxWidth / scratch.width);
+  if (boxHeight > 0.0f && scratch.height > boxHeight) scale = std::min(scale, boxHeight / scratch.height);
+  int px = std::clamp(static_cast<int>(std::floor(static_cast<float>(largest) * scale)), smallest, largest - 1);
+  while (px > smallest && !fits(px)) --px;
+  return static_cast<float>(px);
 }
 
 }  // namespace tr

@@ -37,6 +37,9 @@ struct TextLayoutOptions {
   float lineSpacing = 1.0f;  // multiple of the font's line height
   TextAlign align = TextAlign::Left;
   float maxHeight = 0.0f;    // > 0: lines that would end below this are left out
+  // With maxWidth > 0: lines are not wrapped; a line wider than maxWidth is
+  // cut at a character and ends in an ellipsis ("\u2026") that fits.
+  bool ellipsis = false;
 };
 
 struct TextLayout {
@@ -71,6 +74,15 @@ class Font {
   // line is aligned within maxWidth when wrapping, else within the widest
   // line. A glyph seen for the first time is rasterised into the atlas.
   void Layout(std::string_view utf8, const TextLayoutOptions& options, TextLayout& out);
+  // The largest whole pixel size from style.pixelSize down to minPixelSize
+  // at which the text fits boxWidth x boxHeight pixels (a side <= 0 does not
+  // limit), wrapped within boxWidth when `wrap`. On one line the width
+  // shrinks in step with the size, so the first guess is nearly always the
+  // answer; wrapped text is measured by halving. Returns minPixelSize when
+  // even that does not fit (the caller then cuts the text, see
+  // TextLayoutOptions::ellipsis). `scratch` is clobbered.
+  [[nodiscard]] float FitPixelSize(std::string_view utf8, const TextLayoutOptions& style, float minPixelSize,
+                                   float boxWidth, float boxHeight, bool wrap, TextLayout& scratch);
   [[nodiscard]] float LineHeight(float pixelSize) const;
   [[nodiscard]] float Ascender(float pixelSize) const;
 

@@ -184,7 +184,7 @@ struct RenderSystem::Frame {
         text->SetTexture("_MainTex", std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), textAtlas));
       }
       const glm::mat4 m = FlatMatrix(t->transform(), t->faceCamera);
-      const float scale = t->characterSize / TextMesh::kRasterSize;
+      const float scale = t->shownCharacterSize() / TextMesh::kRasterSize;
       const glm::vec2 anchor = t->anchorOffset();
       // Layout x runs to the reader's right, which is the object's -x.
       auto local = [&](float x, float y) { return glm::vec3(-(x - anchor.x) * scale, -(y - anchor.y) * scale, 0.0f); };

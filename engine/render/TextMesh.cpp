@@ -1,5 +1,7 @@
 #include "engine/render/TextMesh.h"
 
+#include <algorithm>
+
 #include "engine/render/Registry.h"
 
 namespace tr {
@@ -24,13 +26,31 @@ const TextLayout& TextMesh::layout() {
   Font& font = Font::Default();
   const std::uint64_t atlas = font.atlasGeneration();
   if (laidOut_ && laidOutText_ == text && laidOutSpacing_ == lineSpacing && laidOutAnchor_ == anchor &&
-      laidOutAtlas_ == atlas)
+      laidOutAtlas_ == atlas && laidOutSize_ == characterSize && laidOutMaxWidth_ == maxWidth &&
+      laidOutMinSize_ == minCharacterSize)
     return layout_;
   TextLayoutOptions options;
   options.pixelSize = kRasterSize;
   options.lineSpacing = lineSpacing;
   options.align = Column(anchor) == 0 ? TextAlign::Left : Column(anchor) == 1 ? TextAlign::Center : TextAlign::Right;
   font.Layout(text, options, layout_);
+  shownSize_ = characterSize;
+  // The glyphs are scaled geometry, so shrinking to fit is a smaller scale;
+  // only below the smallest size is the text laid out again, cut to fit.
+  if (maxWidth > 0.0f && characterSize > 0.0f && layout_.width > 0.0f) {
+    const float width = layout_.width * characterSize / kRasterSize;
+    if (width > maxWidth) {
+      shownSize_ = std::max(characterSize * maxWidth / width, std::min(minCharacterSize, characterSize));
+      if (layout_.width * shownSize_ / kRasterSize > maxWidth * 1.001f) {
+        options.maxWidth = maxWidth * kRasterSize / shownSize_;
+        options.ellipsis = true;
+        font.Layout(text, options, layout_);
+      }
+    }
+  }
+  laidOutSize_ = characterSize;
+  laidOutMaxWidth_ = maxWidth;
+  laidOutMinSize_ = minCharacterSize;
   laidOutText_ = text;
   laidOutSpacing_ = lineSpacing;
   laidOutAnchor_ = anchor;

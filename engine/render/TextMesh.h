@@ -29,6 +29,11 @@ class TextMesh : public Component, public HasAlpha {
   glm::vec4 color{1.0f};           // sRGB, straight alpha
   TextAnchor anchor = TextAnchor::MiddleCenter;
   bool faceCamera = false;
+  // > 0: the widest line may take this many world units (before the
+  // transform's scale). A wider text is drawn smaller to fit, down to
+  // minCharacterSize, and below that its lines are cut with an ellipsis.
+  float maxWidth = 0.0f;
+  float minCharacterSize = 0.0f;
 
   [[nodiscard]] float GetAlpha() const override { return color.a; }
   void SetAlpha(float alpha) override { color.a = alpha; }
@@ -41,6 +46,9 @@ class TextMesh : public Component, public HasAlpha {
   const TextLayout& layout();
   // Where the anchor sits in layout pixels.
   [[nodiscard]] glm::vec2 anchorOffset() const;
+  // World units per em the current layout is drawn at: characterSize, or
+  // less when the text was shrunk to fit maxWidth. Valid after layout().
+  [[nodiscard]] float shownCharacterSize() const noexcept { return shownSize_; }
 
   [[nodiscard]] static const std::vector<TextMesh*>& All();
 
@@ -49,6 +57,10 @@ class TextMesh : public Component, public HasAlpha {
   TextLayout layout_;
   std::string laidOutText_;
   float laidOutSpacing_ = -1.0f;
+  float laidOutSize_ = -1.0f;
+  float laidOutMaxWidth_ = -1.0f;
+  float laidOutMinSize_ = -1.0f;
+  float shownSize_ = 0.5f;
   TextAnchor laidOutAnchor_ = TextAnchor::MiddleCenter;
   std::uint64_t laidOutAtlas_ = 0;
   bool laidOut_ = false;

@@ -1,6 +1,9 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -37,17 +40,43 @@ SizeChoice ChooseSize(float fontSize, float ppu, float canvasScale) {
 
 }  // namespace
 
+float Text::FittedSize(const CanvasRect& rect, float canvasScale) {
+  if (!bestFit) return fontSize;
+  const float s = canvasScale > 1e-6f ? canvasScale : 1.0f;
+  const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+  Font& f = face();
+  const float key[6] = {rect.width, rect.height, s, fontSize, minFontSize, lineSpacing};
+  if (fitText_ == text && fitFont_ == &f && fitWrap_ == wrap && std::equal(std::begin(key), std::end(key), fitKey_))
+    return fitSize_;
+  TextLayoutOptions o;
+  o.pixelSize = fontSize * s;
+  o.lineSpacing = lineSpacing;
+  TextLayout scratch;
+  const float px = f.FitPixelSize(text, o, std::min(minFontSize, fontSize) * s, rect.width * s, rect.height * s,
+                                  wrap, scratch);
+  fitText_ = text;
+  fitFont_ = &f;
+  fitWrap_ = wrap;
+  std::copy(std::begin(key), std::end(key), fitKey_);
+  fitSize_ = px / s;
+  return fitSize_;
+}
+
 const TextLayout& Text::LayoutFor(const CanvasRect& rect, float ppu, float canvasScale) {
   if (ppu < 1e-6f) ppu = canvasScale > 1e-6f ? canvasScale : 1.0f;  // collapsed: count as if unscaled
-  const SizeChoice size = ChooseSize(fontSize, ppu, canvasScale);
+  laidRect_ = rect;
+  const SizeChoice size = ChooseSize(FittedSize(rect, canvasScale), ppu, canvasScale);
   const float pxPerLayout = size.drawScale;  // screen pixels per layout pixel
-  const float width = horizontalOverflow == HorizontalWrapMode::Wrap ? rect.width * ppu / pxPerLayout : 0.0f;
+  // Best fit on one line: what still does not fit at the smallest size is cut.
+  const bool cut = bestFit && horizontalOverflow == HorizontalWrapMode::Overflow && rect.width > 0.0f;
+  const float width =
+      horizontalOverflow == HorizontalWrapMode::Wrap || cut ? rect.width * ppu / pxPerLayout : 0.0f;
   const float height = verticalOverflow == VerticalWrapMode::Truncate ? rect.height * ppu / pxPerLayout : 0.0f;
   Font& f = face();
   laidUnitsPerPixel_ = pxPerLayout / ppu;
   if (laidText_ == text && laidFont_ == &f && laidPixelSize_ == size.pixelSize && laidWidth_ == width &&
       laidHeight_ == height && laidSpacing_ == lineSpacing && HorizontalOf(laidAlign_) == HorizontalOf(alignment) &&
-      laidGeneration_ == f.atlasGeneration())
+      laidEllipsis_ == cut && laidGeneration_ == f.atlasGeneration())
     return layout_;
   TextLayoutOptions o;
   o.pixelSize = size.pixelSize;
@@ -57,6 +86,7 @@ const TextLayout& Text::LayoutFor(const CanvasRect& rect, float ppu, float canva
   o.maxHeight = verticalOverflow == VerticalWrapMode::Truncate ? std::max(height, 1e-3f) : 0.0f;
   o.lineSpacing = lineSpacing;
   o.align = HorizontalOf(alignment);
+  o.ellipsis = cut;
   f.Layout(text, o, layout_);
   laidText_ = text;
   laidFont_ = &f;
@@ -65,8 +95,26 @@ const TextLayout& Text::LayoutFor(const CanvasRect& rect, float ppu, float canva
   laidHeight_ = height;
   laidSpacing_ = lineSpacing;
   laidAlign_ = alignment;
+  laidEllipsis_ = cut;
   laidGeneration_ = layout_.atlasGeneration;
   return layout_;
+}
+
+glm::vec2 Text::BlockOrigin(const CanvasRect& r, const TextLayout& layout) const {
+  const float upp = laidUnitsPerPixel_;
+  const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap && laidWidth_ >= 1.0f;
+  const float blockW = wrap ? laidWidth_ * upp : layout.width * upp;
+  const float blockH = (layout.lineCount > 0 ? layout.height : face().LineHeight(laidPixelSize_) * lineSpacing) * upp;
+  float left = r.x;
+  switch (HorizontalOf(alignment)) {
+    case TextAlign::Center: left = r.x + (r.width - blockW) * 0.5f; break;
+    case TextAlign::Right: left = r.xMax() - blockW; break;
+    default: break;
+  }
+  float top = r.yMax();
+  if (RowOf(alignment) == 1) top = r.y + (r.height + blockH) * 0.5f;
+  if (RowOf(alignment) == 2) top = r.y + blockH;
+  return {left, top};
 }
 
 const TextLayout& Text::LayoutNow() {
@@ -99,6 +147,32 @@ glm::vec2 Text::preferredSize() {
   return s;
 }
 
+float Text::shownFontSize() {
+  LayoutNow();
+  return laidPixelSize_ * laidUnitsPerPixel_;
+}
+
+CanvasRect Text::textBounds() {
+  const TextLayout& l = LayoutNow();
+  if (l.glyphs.empty()) return {};
+  const float upp = laidUnitsPerPixel_;
+  const glm::vec2 o = BlockOrigin(laidRect_, l);
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const GlyphQuad& q : l.glyphs) {
+    lo = glm::min(lo, glm::vec2(o.x + q.x0 * upp, o.y - q.y1 * upp));
+    hi = glm::max(hi, glm::vec2(o.x + q.x1 * upp, o.y - q.y0 * upp));
+  }
+  // The effect's copies are drawn too.
+  if (effect == TextEffect::Shadow) {
+    lo = glm::min(lo, lo + effectDistance);
+    hi = glm::max(hi, hi + effectDistance);
+  } else if (effect == TextEffect::Outline) {
+    lo -= glm::abs(effectDistance);
+    hi += glm::abs(effectDistance);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 void Text::Prepare(const CanvasDrawContext& ctx) { LayoutFor(ctx.rect, ctx.pixelsPerUnit, ctx.canvasScale); }
 
 void Text::Populate(CanvasDrawContext& ctx) {
@@ -106,19 +180,8 @@ void Text::Populate(CanvasDrawContext& ctx) {
   if (ctx.pixelsPerUnit < 1e-4f) return;
   const TextLayout& layout = LayoutFor(ctx.rect, ctx.pixelsPerUnit, ctx.canvasScale);
   const float upp = laidUnitsPerPixel_;
-  const CanvasRect& r = ctx.rect;
-  const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap && laidWidth_ >= 1.0f;
-  const float blockW = wrap ? laidWidth_ * upp : layout.width * upp;
-  const float blockH = (layout.lineCount > 0 ? layout.height : face().LineHeight(laidPixelSize_) * lineSpacing) * upp;
-  float left = r.x;
-  switch (HorizontalOf(alignment)) {
-    case TextAlign::Center: left = r.x + (r.width - blockW) * 0.5f; break;
-    case TextAlign::Right: left = r.xMax() - blockW; break;
-    default: break;
-  }
-  float top = r.yMax();
-  if (RowOf(alignment) == 1) top = r.y + (r.height + blockH) * 0.5f;
-  if (RowOf(alignment) == 2) top = r.y + blockH;
+  const glm::vec2 block = BlockOrigin(ctx.rect, layout);
+  const float left = block.x, top = block.y;
 
   std::uint8_t main[4];
   VertexColor(ctx, color, main);

@@ -28,6 +28,12 @@ class Text : public Graphic {
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;
   float lineSpacing = 1.0f;
+  // Best fit: fontSize is the largest size; the text is drawn at the
+  // largest size down to minFontSize at which it fits the rectangle (its
+  // width on one line with Overflow, its height when wrapped). Below
+  // minFontSize a line that is still too wide is cut with an ellipsis.
+  bool bestFit = false;
+  float minFontSize = 20.0f;  // canvas units
   // Outline: the text drawn around itself in effectColor, effectDistance
   // away; Shadow: one copy offset by effectDistance (canvas units, +y up).
   TextEffect effect = TextEffect::None;
@@ -44,6 +50,13 @@ class Text : public Graphic {
   [[nodiscard]] int lineCount();
   // Size of the text without wrapping, canvas units.
   [[nodiscard]] glm::vec2 preferredSize();
+  // The font size the text is drawn at: fontSize, or with bestFit the size
+  // that fits the rectangle. Canvas units.
+  [[nodiscard]] float shownFontSize();
+  // The drawn block's bounds in the element's local canvas units (the
+  // rectangle's pivot at 0, +y up): what the glyphs cover, for checks that
+  // the text stays inside its box. Empty text gives a zero rectangle.
+  [[nodiscard]] CanvasRect textBounds();
 
   // A caret after the last character (InputField); width in canvas units.
   void SetCaret(bool visible, float width = 3.0f) noexcept {
@@ -59,6 +72,11 @@ class Text : public Graphic {
   // Lays out for the given rectangle and screen scale unless the cached
   // layout already fits them.
   const TextLayout& LayoutFor(const CanvasRect& rect, float pixelsPerUnit, float canvasScale);
+  // fontSize, or the best-fit size for the rectangle measured at the
+  // canvas's own scale (so a zoom tween keeps the size it fitted at).
+  float FittedSize(const CanvasRect& rect, float canvasScale);
+  // Where the block's top left sits in local units for the laid-out layout.
+  [[nodiscard]] glm::vec2 BlockOrigin(const CanvasRect& rect, const TextLayout& layout) const;
   const TextLayout& LayoutNow();
   // Adds the glyph quads, moved by offsetUnits. One to one: `origin` is
   // the block's top left in whole screen pixels; otherwise glyphs go
@@ -77,6 +95,14 @@ class Text : public Graphic {
   TextAnchor laidAlign_ = TextAnchor::UpperLeft;
   std::uint32_t laidGeneration_ = 0;
   float laidUnitsPerPixel_ = 1.0f;  // canvas units per layout pixel
+  bool laidEllipsis_ = false;
+  // What the best-fit size was measured for.
+  std::string fitText_;
+  Font* fitFont_ = nullptr;
+  float fitKey_[6] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};  // width, height, scale, size, min, spacing
+  bool fitWrap_ = false;
+  float fitSize_ = 0.0f;
+  CanvasRect laidRect_{};
   bool caretVisible_ = false;
   float caretWidth_ = 3.0f;
 };

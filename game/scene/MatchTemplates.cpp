@@ -37,6 +37,9 @@ void BuildNameTag(tr::GameObject& root) {
   label.transform().SetLocalPosition(glm::vec3(0.0f, 2.1f, 0.0f));
   auto& text = label.AddComponent<tr::TextMesh>();
   text.characterSize = 0.3f;
+  // A long name gets smaller rather than spreading over its neighbours.
+  text.maxWidth = 2.4f;
+  text.minCharacterSize = 0.16f;
   // Dark on the light floor most tags are seen against.
   text.color = glm::vec4(0.1f, 0.12f, 0.28f, 1.0f);
   text.anchor = tr::TextAnchor::LowerCenter;
@@ -60,6 +63,8 @@ tr::Text& Label(tr::Transform& parent, const char* name, float left, float right
   rect.SetOffsetMax(glm::vec2(-right, 0.0f));
   auto& text = obj.AddComponent<tr::Text>();
   text.fontSize = 44.0f;
+  text.bestFit = true;
+  text.minFontSize = 26.0f;
   text.alignment = alignment;
   text.horizontalOverflow = tr::HorizontalWrapMode::Overflow;
   text.color = glm::vec4(1.0f);
@@ -190,7 +195,7 @@ tr::Template MakeCrownTemplate() { return tr::Template{"Crown", BuildCrown}; }
 
 namespace {
 
-constexpr float kBoardWidth = 500.0f;
+constexpr float kBoardWidth = 560.0f;  // room for the longest names at the smallest size
 constexpr float kLineHeight = 66.0f;
 constexpr float kLineGap = 10.0f;
 constexpr float kSelfGap = 22.0f;  // extra space above the player's own line
@@ -217,6 +222,8 @@ tr::Image& MakeLine(tr::Transform& board, const char* name, float top, const glm
   labelRect.SetOffsetMax(glm::vec2(-20.0f, 0.0f));
   auto& t = label.AddComponent<tr::Text>();
   t.fontSize = 34.0f;
+  t.bestFit = true;
+  t.minFontSize = 20.0f;
   t.alignment = tr::TextAnchor::MiddleLeft;
   t.horizontalOverflow = tr::HorizontalWrapMode::Overflow;
   t.color = glm::vec4(1.0f);

@@ -231,6 +231,8 @@ tr::InputField& NameField(tr::Transform& home) {
   face.raycastTarget = true;  // the field takes the tap through its face
   Text& text = S::Label("Text", fieldObj.transform(), L::Centre({0.0f, 0.0f}, kField - glm::vec2(60.0f, 0.0f)), "",
                         50.0f, S::INK);
+  text.bestFit = true;
+  text.minFontSize = 28.0f;
   Text& hint = S::Label("Placeholder", fieldObj.transform(), L::Centre({0.0f, 0.0f}, kField - glm::vec2(60.0f, 0.0f)),
                         "TAP TO TYPE", 40.0f, Colors::RGBA(42, 50, 92, 110));
   auto& field = fieldObj.AddComponent<tr::InputField>();
@@ -538,6 +540,15 @@ void BuildGameOver(GameObject& root) {
   Text& bestShade = S::Label("BestShadow", best.transform(), L::Centre({3.0f, -3.0f}, {380.0f, 80.0f}), "BEST 0",
                              S::BODY_SIZE, Colors::RGBA(255, 255, 255, 120));
   Text& bestText = S::Label("Best", best.transform(), L::Centre({0.0f, 0.0f}, {380.0f, 80.0f}), "BEST 0", S::BODY_SIZE, S::INK);
+  // A big amount shrinks into the card instead of running over its edges.
+  for (Text* t : {&shade, &number}) {
+    t->bestFit = true;
+    t->minFontSize = 60.0f;
+  }
+  for (Text* t : {&bestShade, &bestText}) {
+    t->bestFit = true;
+    t->minFontSize = 26.0f;
+  }
   score.currentScoreText = &number;
   score.currentScoreText2 = &shade;
   score.bestScoreText = &bestText;

@@ -24,9 +24,10 @@ class VirtualJoystick;
 // The pooled pop-up of a checkout: "PURCHASED $12.5".
 [[nodiscard]] tr::Template MakeCheckoutPopUpTemplate();
 // A world text under `parent`, readable from the camera side (-z of the
-// parent), with a soft dark copy behind it.
+// parent), with a soft dark copy behind it. maxWidth > 0: a longer text
+// shrinks to fit that many metres, to half its size, then ends in an ellipsis.
 tr::GameObject& AddWorldLabel(tr::GameObject& parent, const std::string& text, glm::vec3 localPosition, float size,
-                              glm::vec4 color);
+                              glm::vec4 color, float maxWidth = 0.0f);
 
 // --- screen canvas (StoreHud.cpp) ----------------------------------------------
 

@@ -77,6 +77,8 @@ struct Footprint {
 constexpr float kCounterHalfX = 0.5f, kCounterHalfZ = 1.3f;
 // A spot must keep this clear of what stands on the floor.
 constexpr float kSpotClearance = 0.3f;
+// Room for a sign's text inside the board's coloured face (1.86 m wide).
+constexpr float kSignTextWidth = 1.7f;
 
 std::vector<Footprint> Obstacles(const StoreLayout& l) {
   std::vector<Footprint> out;
@@ -232,7 +234,7 @@ class StoreBuilder {
       tr::GameObject& sign = Child(shelf, "Sign", {0.0f, 2.45f, -s.length * 0.5f - 0.15f});
       sign.transform().SetLocalEulerAngles({-18.0f, 0.0f, 0.0f});
       Look(sign, StoreLooks::SignBoard(dep.color));
-      AddWorldLabel(sign, Upper(dep.name), {0.0f, -0.02f, -0.05f}, 0.36f, glm::vec4(1.0f));
+      AddWorldLabel(sign, Upper(dep.name), {0.0f, -0.02f, -0.05f}, 0.36f, glm::vec4(1.0f), kSignTextWidth);
 
       // Products on the outer step of both long sides, their fronts out.
       std::vector<tr::MeshPtr> kinds;
@@ -287,7 +289,7 @@ class StoreBuilder {
     tr::GameObject& sign = Child(*store_, "ClothingSign", OnFloor(mid, 2.7f));
     sign.transform().SetLocalEulerAngles({-18.0f, 0.0f, 0.0f});
     Look(sign, StoreLooks::SignBoard(dep.color));
-    AddWorldLabel(sign, Upper(dep.name), {0.0f, -0.02f, -0.05f}, 0.36f, glm::vec4(1.0f));
+    AddWorldLabel(sign, Upper(dep.name), {0.0f, -0.02f, -0.05f}, 0.36f, glm::vec4(1.0f), kSignTextWidth);
   }
 
   void BuildCounters() {
@@ -322,7 +324,7 @@ class StoreBuilder {
       tr::GameObject& sign = Child(counter, "CheckoutSign", {0.0f, 2.55f, -kCounterHalfZ * 0.5f});
       sign.transform().SetLocalEulerAngles({-18.0f, 0.0f, 0.0f});
       Look(sign, StoreLooks::SignBoard(glm::vec3(0.95f, 0.3f, 0.3f)));
-      AddWorldLabel(sign, "CHECKOUT", {0.0f, -0.02f, -0.05f}, 0.28f, glm::vec4(1.0f));
+      AddWorldLabel(sign, "CHECKOUT", {0.0f, -0.02f, -0.05f}, 0.28f, glm::vec4(1.0f), kSignTextWidth);
 
       tr::GameObject& place = Child(counter, "StandingPlace", OnFloor(toSpot));
       Look(place, StoreLooks::SpotMarker());

@@ -96,11 +96,19 @@ tr::Template MakeCheckoutPopUpTemplate() {
 }
 
 tr::GameObject& AddWorldLabel(tr::GameObject& parent, const std::string& text, glm::vec3 localPosition, float size,
-                              glm::vec4 color) {
+                              glm::vec4 color, float maxWidth) {
   tr::GameObject& obj = parent.scene().CreateGameObject("Label", &parent.transform());
   obj.transform().SetLocalPosition(localPosition);
-  ShadowedText(obj, size, color, false).text = text;
+  tr::TextMesh& label = ShadowedText(obj, size, color, false);
+  label.text = text;
+  label.maxWidth = maxWidth;
+  label.minCharacterSize = size * 0.5f;
   // The copy is written now too, so a label is complete from its first frame.
-  if (auto* shadow = obj.transform().Find("Shadow")) shadow->gameObject().GetComponent<tr::TextMesh>()->text = text;
+  if (auto* shadow = obj.transform().Find("Shadow")) {
+    auto* copy = shadow->gameObject().GetComponent<tr::TextMesh>();
+    copy->text = text;
+    copy->maxWidth = maxWidth;
+    copy->minCharacterSize = label.minCharacterSize;
+  }
   return obj;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/Font.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -233,6 +234,110 @@ TEST_F(TextTest, ScaledTextDrawsScaledWithoutNewSizesEveryFrame) {
   }
   EXPECT_LE(newSizes, 6);  // size steps, not one size per frame
   EXPECT_NEAR(ui.drawList().vertices[13].x - ui.drawList().vertices[0].x, unscaledWidth, 1.0f);
+}
+
+TEST_F(TextTest, EllipsisCutsOnlyLinesTooWideAndFitsTheWidth) {
+  TextLayoutOptions o;
+  o.pixelSize = 20.0f;
+  o.ellipsis = true;
+  TextLayout full;
+  Font::Default().Layout("WWWWWWWWWWWWWWWW", o, full);
+  o.maxWidth = full.width * 0.5f;
+  TextLayout cut;
+  Font::Default().Layout("WWWWWWWWWWWWWWWW", o, cut);
+  ASSERT_FALSE(cut.glyphs.empty());
+  EXPECT_EQ(cut.glyphs.back().codepoint, 0x2026u);
+  EXPECT_EQ(cut.lineCount, 1);  // cut, not wrapped
+  EXPECT_LT(cut.characterCount, 16);
+  for (const GlyphQuad& q : cut.glyphs) EXPECT_LE(q.x1, o.maxWidth + 0.5f);
+  // A text that fits is left whole, and a space before the cut is dropped.
+  o.maxWidth = full.width + 1.0f;
+  Font::Default().Layout("WWWWWWWWWWWWWWWW", o, cut);
+  EXPECT_EQ(cut.characterCount, 16);
+  EXPECT_NE(cut.glyphs.back().codepoint, 0x2026u);
+  TextLayout word;
+  Font::Default().Layout("WWW", o, word);
+  o.maxWidth = word.width + 2.0f;
+  Font::Default().Layout("WWW WWW", o, cut);
+  EXPECT_EQ(cut.characterCount, 3);  // "WW" + the ellipsis; "WWW" alone leaves it no room
+}
+
+TEST_F(TextTest, BestFitShrinksToTheBoxThenCutsBelowTheSmallestSize) {
+  // 540 px wide surface: 2 canvas units a pixel. Box 300 x 80 units.
+  struct Case {
+    const char* text;
+    float minFontSize;
+    bool shrinks;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"Go", 20.0f, false, false},
+      {"WWWWWWWWWWWWWWWW", 10.0f, true, false},
+      {"WWWWWWWWWWWWWWWW", 36.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    Text& t = MakeText(c.text, {300, 80}, 40.0f);
+    t.horizontalOverflow = HorizontalWrapMode::Overflow;
+    t.alignment = TextAnchor::MiddleCenter;
+    t.bestFit = true;
+    t.minFontSize = c.minFontSize;
+    world.Frame();
+    const float shown = t.shownFontSize();
+    if (c.shrinks)
+      EXPECT_LT(shown, 40.0f) << c.text;
+    else
+      EXPECT_NEAR(shown, 40.0f, 0.01f) << c.text;
+    EXPECT_GE(shown, c.minFontSize - 0.01f) << c.text;
+    const CanvasRect b = t.textBounds();
+    EXPECT_GE(b.x, -150.0f) << c.text;
+    EXPECT_LE(b.xMax(), 150.0f) << c.text;
+    EXPECT_GE(b.y, -40.0f) << c.text;
+    EXPECT_LE(b.yMax(), 40.0f) << c.text;
+    EXPECT_EQ(t.characterCount() < static_cast<int>(std::string_view(c.text).size()), c.cut) << c.text;
+    // What is drawn stays in the box too, in screen pixels: centre (270, 480).
+    for (const CanvasVertex& v : ui.drawList().vertices) {
+      EXPECT_GE(v.x, 270.0f - 75.5f);
+      EXPECT_LE(v.x, 270.0f + 75.5f);
+    }
+    Destroy(t.transform().parent()->gameObject());
+    world.Frame();
+  }
+}
+
+TEST_F(TextTest, WrappedBestFitTakesTheLargestSizeWhoseLinesFitTheHeight) {
+  Text& t = MakeText("one two three four five six", {200, 120}, 60.0f);
+  t.bestFit = true;
+  t.minFontSize = 8.0f;
+  world.Frame();
+  const float fitted = t.shownFontSize();
+  EXPECT_LT(fitted, 60.0f);
+  const CanvasRect b = t.textBounds();
+  EXPECT_LE(b.yMax() - b.y, 120.0f);
+  EXPECT_EQ(t.characterCount(), 27);  // nothing left out
+  // One size up would not fit.
+  t.bestFit = false;
+  t.fontSize = fitted + 2.0f;
+  t.verticalOverflow = VerticalWrapMode::Truncate;
+  EXPECT_LT(t.characterCount(), 27);
+}
+
+TEST_F(TextTest, WorldTextShrinksToItsWidthThenCutsBelowTheSmallestSize) {
+  TextMesh& sign = CreateGameObject("Sign").AddComponent<TextMesh>("FROZEN FOOD AND ICE CREAM");
+  sign.characterSize = 0.36f;
+  const float natural = sign.layout().width * sign.characterSize / TextMesh::kRasterSize;
+  ASSERT_GT(natural, 2.0f);
+  sign.maxWidth = natural * 0.75f;
+  sign.minCharacterSize = 0.18f;
+  const TextLayout& shrunk = sign.layout();
+  EXPECT_NEAR(sign.shownCharacterSize(), 0.36f * 0.75f, 0.01f);
+  EXPECT_LE(shrunk.width * sign.shownCharacterSize() / TextMesh::kRasterSize, sign.maxWidth + 1e-3f);
+  EXPECT_EQ(shrunk.characterCount, 25);
+  sign.maxWidth = natural * 0.25f;  // would need a size under the smallest
+  const TextLayout& cut = sign.layout();
+  EXPECT_FLOAT_EQ(sign.shownCharacterSize(), 0.18f);
+  EXPECT_LE(cut.width * sign.shownCharacterSize() / TextMesh::kRasterSize, sign.maxWidth + 1e-3f);
+  ASSERT_FALSE(cut.glyphs.empty());
+  EXPECT_EQ(cut.glyphs.back().codepoint, 0x2026u);
 }
 
 }  // namespace
