@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TerminalText.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/Preferences.h"
 #include "game/state/Controller.h"
@@ -178,13 +179,32 @@ void PlayerController::EmtyCartWarning(PlayerView& playerView) {
   onTrolleyFull();
 }
 
-void PlayerController::ShowPopUp(int prefabIndex, const char* prefix, double price) {
+void PlayerController::ShowPopUp(int prefabIndex, const char* prefix, double amount) {
   if (!coinPopUpPool) return;
-  tr::Ref<tr::GameObject> popUp = coinPopUpPool->Pool(prefabIndex);
-  if (!popUp) return;
+  PopUpTotal* burst = prefabIndex >= 0 && prefabIndex < static_cast<int>(popUpTotals_.size())
+                          ? &popUpTotals_[static_cast<std::size_t>(prefabIndex)]
+                          : nullptr;
+  const double now = tr::Time::time;
+  tr::Ref<tr::GameObject> popUp;
+  if (burst != nullptr && burst->shown && burst->shown->activeSelf() && now - burst->at < POP_UP_MERGE_SECONDS) {
+    popUp = burst->shown;
+    burst->total = Price::RoundToCents(burst->total + amount);
+    popUp->SetActive(false);  // shown again below: its rise starts over
+  } else {
+    popUp = coinPopUpPool->Pool(prefabIndex);
+    if (!popUp) return;
+    if (burst != nullptr) {
+      burst->shown = popUp;
+      burst->total = amount;
+    }
+  }
+  if (burst != nullptr) {
+    burst->at = now;
+    amount = burst->total;
+  }
   PlaceAtOrigin(popUp->transform());
   popUpText_.assign(prefix);
-  Price::AppendText(popUpText_, price);
+  Price::AppendText(popUpText_, amount);
   if (auto* view = popUp->GetComponent<PopUpPointView>()) view->SetText(popUpText_);
   popUp->SetActive(true);
 }
@@ -220,13 +240,18 @@ void PlayerController::EmptyCart(PlayerView& playerView) {
 
 tr::Routine PlayerController::IE_EmptyCart(tr::Ref<PlayerView> playerView) {
   int index = static_cast<int>(playerView->pickedItems.size()) - 1;
+  double sincePopUp = 0.0;  // paid since the last pop-up, which shows the running total
   while (playerView && playerView->emptyingCart && index >= 0) {
     // Products only join the trolley while it is emptied (a pick at the
     // counter), so `index` stays in range; the clamp keeps it so regardless.
     index = std::min(index, static_cast<int>(playerView->pickedItems.size()) - 1);
     if (index < 0) break;
     const bool endOfBurst = index % 10 == 0;
-    if (endOfBurst) ShowPopUp(1, "PURCHASED $", playerView->pickedItems[static_cast<std::size_t>(index)].price);
+    sincePopUp = Price::RoundToCents(sincePopUp + playerView->pickedItems[static_cast<std::size_t>(index)].price);
+    if (endOfBurst) {
+      ShowPopUp(1, "PURCHASED $", sincePopUp);
+      sincePopUp = 0.0;
+    }
     CheckOut(*playerView, static_cast<std::size_t>(index));
     if (endOfBurst) co_await Wait::pointOne;
     --index;

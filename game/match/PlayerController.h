@@ -4,6 +4,7 @@
 // trolley and keeps the player's name. Whether a pick counts is the game
 // controller's decision (GameController::PickItem); everything that happens
 // to the trolley afterwards is here.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -131,10 +132,20 @@ class PlayerController : public tr::Component {
   // The shopper's trolley loses product `index`: slot hidden, price added
   // to purchasedAmount, removed, fill lowered.
   static void CheckOut(PlayerView& playerView, std::size_t index);
-  // Fetches a pop-up of the given template, places it, writes "<prefix><price>"
-  // and activates it.
-  void ShowPopUp(int prefabIndex, const char* prefix, double price);
+  // Fetches a pop-up of the given template, places it, writes
+  // "<prefix><amount>" and activates it. While the last pop-up of that
+  // template is younger than POP_UP_MERGE_SECONDS, the amount is added to
+  // the running total that one shows instead, and it starts over, so a burst
+  // of picks (or a checkout) reads as one number rather than a pile.
+  void ShowPopUp(int prefabIndex, const char* prefix, double amount);
   void MakeNameTag(PlayerView& shopper, const std::string& name);
 
+  static constexpr double POP_UP_MERGE_SECONDS = 0.45;
+  struct PopUpTotal {
+    tr::Ref<tr::GameObject> shown;
+    double total = 0.0;
+    double at = 0.0;  // Time::time of the last amount added
+  };
+  std::array<PopUpTotal, 2> popUpTotals_;  // per template: price, checkout
   std::string popUpText_;  // reused for pop-up texts
 };

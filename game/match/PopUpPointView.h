@@ -5,6 +5,10 @@
 // switching itself off: its animation calls Deactivate (or the named
 // message "Deactivate") at its end, or Fade (message "Fade") as the
 // alternative ending.
+//
+// After every update the pop-up keeps its whole text on screen: it moves
+// sideways (along the camera's right) until both ends of the text are at
+// least `screenMargin` of the screen's width inside its edges.
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -21,6 +25,8 @@ class PopUpPointView : public tr::Component {
   tr::Ref<tr::TextMesh> text;
   // Played through the sound manager when switched on (silent with sound off).
   tr::Ref<tr::AudioSource> sound;
+  // Part of the screen's width kept free at each side.
+  float screenMargin = 0.03f;
 
   // Writes `value` into `text` (nothing without one).
   void SetText(std::string_view value);
@@ -35,6 +41,7 @@ class PopUpPointView : public tr::Component {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void LateUpdate() override;
 
  private:
   // The text's alpha when the pop-up woke: each showing starts from it, so

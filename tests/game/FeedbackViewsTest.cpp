@@ -10,7 +10,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
 #include "game/match/FeedbackViews.h"
+#include "game/match/PopUpPointView.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -124,6 +129,51 @@ TEST_F(FeedbackViewsTest, ParticleEffectsPlaysItsSystemsAndSwitchesOffWhenAllHav
     world.Frames(30);
     EXPECT_FALSE(group.activeSelf());
     EXPECT_TRUE(effects.isToDisable);
+  }
+}
+
+// A pop-up whose text would reach past the screen's edge moves in until it
+// is whole on screen; one that fits stays where it was put; one wider than
+// the screen is centred.
+TEST_F(FeedbackViewsTest, PricePopUpKeepsItsWholeTextOnScreen) {
+  tr::GameObject& camObj = scene().CreateGameObject("Camera");
+  camObj.transform().SetPosition({0.0f, 0.0f, -10.0f});  // looking along +z
+  tr::Camera& cam = camObj.AddComponent<tr::Camera>();
+  tr::Camera::SetMain(&cam);
+  struct Case {
+    float poolX;
+    const char* text;
+    bool moves;
+  };
+  const Case cases[] = {
+      {3.2f, "PURCHASED $1,234.56", true},
+      {-3.2f, "PURCHASED $1,234.56", true},
+      {0.2f, "$12.5", false},
+      {1.0f, "PURCHASED $1,234.56 PURCHASED $1,234.56", true},
+  };
+  const float screen = static_cast<float>(tr::Screen::width);
+  for (const Case& c : cases) {
+    tr::GameObject& pool = scene().CreateGameObject("PopUps");
+    pool.transform().SetPosition({c.poolX, 0.0f, 0.0f});
+    tr::GameObject& obj = scene().CreateGameObject("PopUp", &pool.transform());
+    auto& text = obj.AddComponent<tr::TextMesh>(c.text);
+    text.characterSize = 0.3f;
+    text.faceCamera = true;
+    auto& view = obj.AddComponent<PopUpPointView>();
+    view.text = text;
+    world.Frame();
+    const glm::vec3 at = obj.transform().position();
+    EXPECT_EQ(glm::length(at - pool.transform().position()) > 0.01f, c.moves) << c.text << " at " << c.poolX;
+    const float half = text.layout().width * text.shownCharacterSize() / tr::TextMesh::kRasterSize * 0.5f;
+    const float a = cam.WorldToScreenPoint(at - cam.transform().right() * half).x;
+    const float b = cam.WorldToScreenPoint(at + cam.transform().right() * half).x;
+    if (b - a < screen) {
+      EXPECT_GE(std::min(a, b), 0.0f) << c.text << " at " << c.poolX;
+      EXPECT_LE(std::max(a, b), screen) << c.text << " at " << c.poolX;
+    } else {
+      EXPECT_NEAR((a + b) * 0.5f, screen * 0.5f, 1.0f) << c.text;
+    }
+    tr::Destroy(pool);
   }
 }
 

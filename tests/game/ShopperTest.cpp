@@ -62,7 +62,7 @@ TEST_F(CheckoutTest, PlayersTwentyFiveProductsLeaveInThreeBurstsATenthOfASecondA
   EXPECT_EQ(me->pickedItems.size(), 20u) << "positions 24 to 20 in the frame of the touch";
   EXPECT_EQ(me->trollyFill, 20);
   EXPECT_EQ(me->purchasedAmount, Sum(prices, 20, 25));
-  EXPECT_THAT(PopUpTexts(kCheckoutPopUp), ElementsAre(Purchased(prices[20])));
+  EXPECT_THAT(PopUpTexts(kCheckoutPopUp), ElementsAre(Purchased(Sum(prices, 20, 25))));
   EXPECT_EQ(ScoreManager::score, 0.0) << "the score is set when the checkout ends";
 
   world.Frames(5);
@@ -73,8 +73,8 @@ TEST_F(CheckoutTest, PlayersTwentyFiveProductsLeaveInThreeBurstsATenthOfASecondA
   EXPECT_EQ(me->pickedItems.size(), 10u);
   world.Frame();
   EXPECT_TRUE(me->pickedItems.empty()) << "9 to 0 after another 0.1 s";
-  EXPECT_THAT(PopUpTexts(kCheckoutPopUp),
-              ElementsAre(Purchased(prices[20]), Purchased(prices[10]), Purchased(prices[0])));
+  // One pop-up counts the whole checkout up instead of three piling up.
+  EXPECT_THAT(PopUpTexts(kCheckoutPopUp), ElementsAre(Purchased(Sum(prices, 0, 25))));
   EXPECT_EQ(me->trollyFill, 0);
   EXPECT_FLOAT_EQ(me->fillAmount, 0.0f);
   EXPECT_EQ(VisibleSlots(*me), 0);
@@ -124,7 +124,25 @@ TEST_F(CheckoutTest, CounterLeftAndReenteredWithinAPauseChecksEachProductOutOnce
   EXPECT_TRUE(me->pickedItems.empty());
   EXPECT_EQ(me->trollyFill, 0);
   EXPECT_EQ(me->purchasedAmount, Sum(prices, 0, 25)) << "the newest first, the rest after";
-  EXPECT_EQ(PopUpTexts(kCheckoutPopUp).size(), 3u);
+  EXPECT_THAT(PopUpTexts(kCheckoutPopUp), ElementsAre(Purchased(Sum(prices, 0, 25))));
+}
+
+TEST_F(CheckoutTest, APickBurstShowsOneRunningTotalAndAPauseStartsANewOne) {
+  Build();
+  // Ten picks in a second: one pop-up, the sum of the ten.
+  for (std::size_t i = 0; i < 10; ++i) {
+    Shop(*me, i, i + 1);
+    world.Frames(5);
+  }
+  const std::vector<double> prices = Prices(*me);
+  double sum = 0.0;
+  for (double p : prices) sum = Price::RoundToCents(sum + p);
+  EXPECT_THAT(PopUpTexts(kPricePopUp), ElementsAre("$" + Price::Text(sum)));
+  // After a pause the next pick rises on its own, over the one before.
+  world.Seconds(0.5);
+  Shop(*me, 10, 11);
+  EXPECT_THAT(PopUpTexts(kPricePopUp),
+              ::testing::UnorderedElementsAre("$" + Price::Text(sum), "$" + Price::Text(me->pickedItems.back().price)));
 }
 
 TEST_F(CheckoutTest, EmptyTrolleyAtTheCounterSetsTheUnchangedAmountAsScore) {
