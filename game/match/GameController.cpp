@@ -68,6 +68,8 @@ void GameController::Update() {
     ShowCountdown(second);
   }
   if (seconds <= 0.0f) {
+    // The countdown is over: its banner must not sit on the game-over page.
+    if (timeRemaining) timeRemaining->SetActive(false);
     onTimeUp();
     return;
   }

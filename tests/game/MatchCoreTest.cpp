@@ -239,7 +239,7 @@ TEST_F(MatchTest, WarningBannerShowsTheNumberForExactlySixSeconds) {
 }
 
 // The last seconds count down on the banner from 10, in step with the
-// clock's whole seconds, and it stays up to the end.
+// clock's whole seconds, and it stays up until the time is up.
 TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBannerWithATickEach) {
   LoadSmallStore();
   StartClock();
@@ -269,6 +269,9 @@ TEST_F(MatchTest, TheLastTenSecondsCountDownOnTheBannerWithATickEach) {
   EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
   EXPECT_EQ(framesOff, 90) << "it comes with 0:10 on the clock and stays";
   EXPECT_EQ(ticked, shown) << "one tick with each number, none before";
+  // Time up takes the banner away, so it never covers the game-over page.
+  for (int i = 0; i < 3; ++i) world.Frame();
+  EXPECT_FALSE(banner.activeSelf());
 }
 
 TEST_F(MatchTest, CoinsLieAtTheirSpotsAndOnlyThePlayerEarnsThem) {
