@@ -619,7 +619,10 @@ void BuildGameOver(GameObject& root) {
   // closing it takes the offer away.
   const Ref<UIGameOver> pageRef(page);
   UICharacterGift& characterGift = BuildCharacterGiftPanel(root.transform(), [pageRef](UICharacterGift& g) {
-    if (g.isFinished && pageRef && pageRef->unlockItem) pageRef->unlockItem->SetActive(false);
+    if (g.isFinished && pageRef && pageRef->unlockItem) {
+      pageRef->unlockItem->SetActive(false);
+      pageRef->ArrangeOffers();
+    }
   });
   const Ref<UICharacterGift> characterRef(characterGift);
   unlockItem.button->GetComponent<tr::Button>()->onClick.Add([characterRef] {

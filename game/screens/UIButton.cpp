@@ -87,8 +87,11 @@ void UIButton::PurchasePopUp() {
 
 void UIButton::WatchAd() {
   PlayButtonSound();
-  const UIGameOver* gameOver = UIGameOver::Instance.get();
-  if (gameOver != nullptr && gameOver->watchAd) gameOver->watchAd->SetActive(false);
+  UIGameOver* gameOver = UIGameOver::Instance.get();
+  if (gameOver != nullptr && gameOver->watchAd) {
+    gameOver->watchAd->SetActive(false);
+    gameOver->ArrangeOffers();
+  }
   AdService::ShowVideoAd([](bool isRewarded) {
     if (!isRewarded) return;
     StoreManager::GiveProduct(StoreManager::DEFAULT_VIRTUAL_CURENCY, WATCH_AD_COINS);
@@ -114,8 +117,11 @@ void UIButton::FreeGift() {
   IncentiveService::SaveCurrentTime(IncentiveService::DAILY_OFFER_TIME);
   IncentiveService::SetFlagToFirstTimeOffer();
   PlaySlot(&SoundManager::unlock);
-  const UIGameOver* gameOver = UIGameOver::Instance.get();
-  if (gameOver != nullptr && gameOver->freeGift) gameOver->freeGift->SetActive(false);
+  UIGameOver* gameOver = UIGameOver::Instance.get();
+  if (gameOver != nullptr && gameOver->freeGift) {
+    gameOver->freeGift->SetActive(false);
+    gameOver->ArrangeOffers();
+  }
 }
 
 void UIButton::UnlockItem(bool /*isBall*/) { Report(AnalyticsService::CHARACTER_UNLOCK_OFFER_TAKEN); }

@@ -72,6 +72,9 @@ class UIGameOver : public tr::Component {
   void WinParticle();
   // Page contract: answers isFinished(true) at once.
   void OnUIDisabling(const std::function<void(bool)>& isFinished);
+  // Spreads the offer boxes that show along their row, centred; called
+  // after the offer check and whenever a taken offer leaves.
+  void ArrangeOffers();
 
  protected:
   void Awake() override;
@@ -79,7 +82,6 @@ class UIGameOver : public tr::Component {
 
  private:
   void BuildRankingList();
-  void ArrangeOffers();
   int afterMatchRuns_ = 0;
   int bestBefore_ = 0;  // the stored best when the page came
 };

@@ -184,10 +184,16 @@ TEST_F(GameOverOffersTest, AllThreeOffersSlideInFromAlternateSidesAcrossGameOver
   for (const char* event : {AnalyticsService::COIN_VIDEO_OFFERED_FROM_GAMEOVER, AnalyticsService::FREE_GIFT_OFFERED,
                             AnalyticsService::CHARACTER_UNLOCK_OFFERED})
     EXPECT_EQ(Sent(event), 1) << event;
+  // A taken offer leaves no gap: the two left close up around the centre.
+  ASSERT_TRUE(Click("FreeGift"));
+  EXPECT_FALSE(Shown(page.freeGift));
+  EXPECT_FLOAT_EQ(page.watchAd->transform().localPosition().x, -page.unlockItem->transform().localPosition().x);
+  EXPECT_LT(page.watchAd->transform().localPosition().x, 0.0f);
 
   GameOver();
   EXPECT_EQ(IncentiveService::Instance->slideFrom()[0], 400.0f) << "the side carries over to the next game over";
-  EXPECT_EQ(IncentiveService::Instance->slideFrom()[1], -400.0f);
+  EXPECT_FALSE(IncentiveService::Instance->slideFrom()[1]) << "the gift was taken";
+  EXPECT_EQ(IncentiveService::Instance->slideFrom()[2], -400.0f);
 }
 
 TEST_F(GameOverOffersTest, WithoutAVideoOrEnoughCoinsOnlyTheFirstGiftIsOffered) {
