@@ -143,6 +143,7 @@ int GameApp::Impl::Setup() {
   pc.height = options.height;
   pc.fullscreen = options.fullscreen;
   pc.fixedDeltaTime = options.fixedDt.value_or(1.0 / 60.0);
+  pc.render = GameSettings::Current().render;
   if (pc.mode == tr::PlatformMode::Windowed) {
     pc.iconSize = 64;
     pc.iconRgba = DrawIcon(pc.iconSize);

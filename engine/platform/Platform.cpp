@@ -13,6 +13,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/render/GLRenderDevice.h"
 #include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderSettings.h"
 
 namespace tr {
 namespace {
@@ -125,9 +126,11 @@ struct Platform::Impl {
       vsync = false;
     }
     fullscreen = windowed && config.fullscreen;
-    auto glDevice = std::make_unique<GLRenderDevice>(config.samples);
-    Log::Line("Platform: {} {}x{}, {}, {}x multisampling", windowed ? "window" : "offscreen surface", config.width,
-              config.height, glDevice->description(), glDevice->samples());
+    auto glDevice = std::make_unique<GLRenderDevice>(config.samples, config.render);
+    RenderSettings::lowDetail = glDevice->softwarePath();
+    Log::Line("Platform: {} {}x{}, {}, {} path, {}x multisampling", windowed ? "window" : "offscreen surface",
+              config.width, config.height, glDevice->description(), glDevice->softwarePath() ? "software" : "GPU",
+              glDevice->samples());
     device = std::move(glDevice);
     UpdateSize();
     return true;

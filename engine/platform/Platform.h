@@ -24,6 +24,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/render/RenderPath.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -44,7 +45,8 @@ struct PlatformConfig {
   bool fullscreen = false;  // Windowed: start in desktop fullscreen
   std::string title = "Trolley Rush";
   bool vsync = true;        // Windowed: synchronise with the display when it can
-  int samples = 4;          // multisampling of the frame
+  int samples = 4;          // multisampling of the frame (GPU path)
+  RenderPath render = RenderPath::Auto;  // GPU or software path (RenderPath.h)
   // Seconds each frame advances in Headless and NoRender runs.
   double fixedDeltaTime = 1.0 / 60.0;
   // Read gamepads; by default only in Windowed runs, so a pad on the

@@ -91,6 +91,14 @@ struct Shelf {
   int y, height, x;
 };
 
+// Printable ASCII and the replacement character: every text the game prints.
+std::u32string DefaultGlyphSet() {
+  std::u32string set;
+  for (char32_t c = 0x20; c < 0x7F; ++c) set.push_back(c);
+  set.push_back(0xFFFD);
+  return set;
+}
+
 // One decoded code point during layout.
 struct Item {
   char32_t cp;
@@ -126,6 +134,9 @@ struct Font::Impl {
   int nextShelfY = 0;
   int setPixelSize = 0;
   std::unordered_map<std::uint64_t, Glyph> glyphs;
+  // The glyphs the game prints; a size's first use rasterises all of them.
+  std::u32string glyphSet = DefaultGlyphSet();
+  std::vector<int> readySizes;
 
   std::vector<Item> items;
   std::vector<Line> lines;
@@ -147,6 +158,7 @@ struct Font::Impl {
     shelves.clear();
     nextShelfY = 0;
     glyphs.clear();
+    readySizes.clear();
     ++epoch;
   }
 
@@ -168,7 +180,7 @@ struct Font::Impl {
       std::uint8_t* dst = px0 + static_cast<std::size_t>(outY + y) * row + static_cast<std::size_t>(outX) * 4u;
       for (int x = 0; x < w; ++x) dst[static_cast<std::size_t>(x) * 4u + 3u] = src[x];
     }
-    atlas.MarkChanged();
+    atlas.MarkChanged(ax, ay, w + 2 * kPad, h + 2 * kPad);
     return true;
   }
 
@@ -180,6 +192,7 @@ struct Font::Impl {
     atlas = fresh;
     atlas.filter = Texture::Filter::Linear;
     atlas.mipmaps = false;
+    atlas.streaming = true;
     while (atlas.version() <= oldVersion) atlas.MarkChanged();
     ++generation;
   }
@@ -228,9 +241,32 @@ struct Font::Impl {
   // The glyph of `cp` at `px` pixels, rasterised on first use. Sets
   // `reset` when the atlas had to be rebuilt (every earlier glyph pointer
   // is then invalid).
+  static std::uint64_t Key(char32_t cp, int px) {
+    return (static_cast<std::uint64_t>(px) << 21) | static_cast<std::uint64_t>(cp);
+  }
+
   const Glyph* Get(char32_t cp, int px, bool& reset) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(px) << 21) | static_cast<std::uint64_t>(cp);
-    if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
+    if (auto it = glyphs.find(Key(cp, px)); it != glyphs.end()) return &it->second;
+    if (PrepareSize(px, reset))
+      if (auto it = glyphs.find(Key(cp, px)); it != glyphs.end()) return &it->second;
+    return Rasterise(cp, px, reset);
+  }
+
+  // The whole glyph set at `px`, on the size's first use: one atlas change
+  // instead of a new glyph now and then while a match runs. False when the
+  // size was ready already.
+  bool PrepareSize(int px, bool& reset) {
+    if (std::find(readySizes.begin(), readySizes.end(), px) != readySizes.end()) return false;
+    readySizes.push_back(px);
+    for (char32_t c : glyphSet)
+      if (glyphs.find(Key(c, px)) == glyphs.end()) Rasterise(c, px, reset);
+    // A rebuilt atlas forgets every size; this one is back in it.
+    if (std::find(readySizes.begin(), readySizes.end(), px) == readySizes.end()) readySizes.push_back(px);
+    return true;
+  }
+
+  const Glyph* Rasterise(char32_t cp, int px, bool& reset) {
+    const std::uint64_t key = Key(cp, px);
     Glyph g;
     if (face != nullptr) {
       if (setPixelSize != px) {
@@ -355,6 +391,19 @@ bool Font::AddImage(int width, int height, const std::uint8_t* alpha, AtlasRegio
   return true;
 }
 std::uint32_t Font::atlasGeneration() const noexcept { return impl_->generation; }
+
+void Font::SetGlyphSet(std::string_view utf8) {
+  impl_->glyphSet.clear();
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t cp = NextCodePoint(utf8, pos);
+    if (impl_->glyphSet.find(cp) == std::u32string::npos) impl_->glyphSet.push_back(cp);
+  }
+}
+
+void Font::Prepare(std::span<const float> pixelSizes) {
+  bool reset = false;
+  for (float size : pixelSizes) impl_->PrepareSize(RoundSize(size), reset);
+}
 bool Font::valid() const noexcept { return impl_->valid(); }
 
 float Font::LineHeight(float pixelSize) const {

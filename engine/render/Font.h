@@ -1,10 +1,12 @@
 #pragma once
 // Font: glyphs rasterised with FreeType into one shared atlas texture, at
 // the pixel size each text asks for (so text is crisp at every size), and
-// UTF-8 text layout. The default face is DejaVu Sans Bold, located through
+// UTF-8 text layout. The atlas changes by rectangles (the device uploads
+// only those). The default face is DejaVu Sans Bold, located through
 // fontconfig. Used by the screen canvas's Text and the world-space TextMesh.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +86,13 @@ class Font {
   [[nodiscard]] float FitPixelSize(std::string_view utf8, const TextLayoutOptions& style, float minPixelSize,
                                    float boxWidth, float boxHeight, bool wrap, TextLayout& scratch);
   [[nodiscard]] float LineHeight(float pixelSize) const;
+
+  // The glyph set: the first layout at a pixel size rasterises every glyph
+  // of it at that size at once, so a running match finds its glyphs in the
+  // atlas. Printable ASCII and U+FFFD unless set.
+  void SetGlyphSet(std::string_view utf8);
+  // Rasterises the glyph set at these sizes now (at start-up).
+  void Prepare(std::span<const float> pixelSizes);
   [[nodiscard]] float Ascender(float pixelSize) const;
 
   // Alpha holds glyph coverage, rgb is white. Grows (and MarkChanged) as

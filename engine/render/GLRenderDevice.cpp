@@ -13,8 +13,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/CanvasDrawList.h"
 #include "engine/render/DeviceHooks.h"
+#include "engine/render/FrameFences.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderPath.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -94,12 +96,53 @@ struct MeshSlot {
   bool used = false;
 };
 
+// Streaming textures (Texture::streaming) keep kCopies GL textures and
+// switch to the next one at most once a frame: with at most two frames
+// queued, the one switched to was last read three frames ago, finished, so
+// its update never waits for the rasteriser. Each copy collects the
+// changes it has not received yet.
+constexpr int kCopies = 3;
+
 struct TextureSlot {
-  GLuint id = 0;
+  GLuint id = 0;  // the texture draws sample (the current copy)
   int width = 0, height = 0;
-  bool mipmaps = false;
   bool used = false;
+  std::array<GLuint, kCopies> copies{};
+  std::array<Texture::Rect, kCopies> missing{};
+  std::array<bool, kCopies> stale{};  // needs its whole image (new, or resized)
+  int current = 0;
+  std::uint64_t switchedAt = 0;
 };
+
+Texture::Rect Union(const Texture::Rect& a, const Texture::Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The next mip level: each texel the mean of a 2 x 2 block (clamped at an
+// odd edge).
+void HalveImage(const std::vector<std::uint8_t>& src, int w, int h, std::vector<std::uint8_t>& dst, int& outW,
+                int& outH) {
+  outW = std::max(1, w / 2);
+  outH = std::max(1, h / 2);
+  dst.resize(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4u);
+  for (int y = 0; y < outH; ++y) {
+    const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+    for (int x = 0; x < outW; ++x) {
+      const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+      for (int c = 0; c < 4; ++c) {
+        auto at = [&](int px, int py) {
+          return static_cast<int>(src[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(px)) * 4u + static_cast<std::size_t>(c)]);
+        };
+        const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+        dst[(static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(x)) * 4u +
+            static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+}
 
 struct State {
   bool blend = false;
@@ -164,7 +207,22 @@ struct GLRenderDevice::Impl {
   std::vector<std::uint32_t> expandIndices;
   std::span<const InstanceData> frameInstances;
   GLRenderDevice::InstancePath instancePath = GLRenderDevice::InstancePath::Auto;
-  bool software = false;
+  bool software = false;      // the renderer is a software rasteriser
+  bool softwarePath = false;  // frames take the lean path (RenderPath)
+  std::uint64_t finishedFrames = 0;
+  FrameFences fences{{[] {
+                        void* f = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+                        glFlush();  // the rasteriser starts on the frame now
+                        return f;
+                      },
+                      [](void* f) {
+                        auto sync = static_cast<GLsync>(f);
+                        GLenum r = GL_TIMEOUT_EXPIRED;
+                        while (r == GL_TIMEOUT_EXPIRED)
+                          r = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000u);
+                      },
+                      [](void* f) { glDeleteSync(static_cast<GLsync>(f)); }}};
+  std::vector<std::uint8_t> mipA, mipB;
   GLsizeiptr canvasVCapacity = 0, canvasICapacity = 0;
 
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -459,29 +517,106 @@ struct GLRenderDevice::Impl {
       t.uploadedVersion = t.version();
       return;
     }
+    const bool resized = s.width != t.width() || s.height != t.height();
+    Texture::Rect changed = t.TakeChanges();
+    if (resized) changed = {0, 0, t.width(), t.height()};
+    s.width = t.width();
+    s.height = t.height();
     // Unit 7 is kept for uploads, so an upload never unbinds a texture
     // another sampler of the same draw already uses.
-    BindTexture(kUploadUnit, s.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (s.width != t.width() || s.height != t.height()) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
-      s.width = t.width();
-      s.height = t.height();
+    if (t.streaming) {
+      UploadStreaming(t, s, changed, resized);
     } else {
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+      BindTexture(kUploadUnit, s.id);
+      if (resized || t.mipmaps)
+        UploadWhole(t);
+      else if (!changed.empty())
+        UploadRect(t, changed);
+      SetParameters(t);
     }
+    t.uploadedVersion = t.version();
+    ++stats.textureUploads;
+  }
+
+  // Level 0 and, for mipmapped textures, every level below it, made here
+  // on the CPU (glGenerateMipmap costs a software rasteriser a shader
+  // compile of its own).
+  void UploadWhole(const Texture& t) {
+    stats.uploadedTexels += static_cast<long long>(t.width()) * t.height();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    int levels = 1;
+    if (t.mipmaps) {
+      int w = t.width(), h = t.height();
+      const std::vector<std::uint8_t>* src = &t.pixels();
+      while (w > 1 || h > 1) {
+        std::vector<std::uint8_t>& dst = src == &mipA ? mipB : mipA;
+        int nw = 0, nh = 0;
+        HalveImage(*src, w, h, dst, nw, nh);
+        glTexImage2D(GL_TEXTURE_2D, levels++, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        src = &dst;
+        w = nw;
+        h = nh;
+      }
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  }
+
+  void UploadRect(const Texture& t, const Texture::Rect& r) {
+    stats.uploadedTexels += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
+    const std::size_t first =
+        (static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(r.x0)) * 4u;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                    t.pixels().data() + first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+
+  static void SetParameters(const Texture& t) {
     const GLint mag = t.filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
     GLint min = mag;
-    if (t.mipmaps) {
-      glGenerateMipmap(GL_TEXTURE_2D);
-      min = t.filter == Texture::Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
-    }
+    if (t.mipmaps) min = t.filter == Texture::Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.uploadedVersion = t.version();
-    ++stats.textureUploads;
+  }
+
+  void UploadStreaming(const Texture& t, TextureSlot& s, const Texture::Rect& changed, bool resized) {
+    if (s.copies[0] == 0) {
+      s.copies[0] = s.id;
+      s.stale[0] = true;
+      s.current = 0;
+      s.switchedAt = finishedFrames;
+    }
+    for (int k = 0; k < kCopies; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (resized) {
+        s.stale[i] = true;
+        s.missing[i] = {};
+      } else if (!s.stale[i]) {
+        s.missing[i] = Union(s.missing[i], changed);
+      }
+    }
+    if (s.switchedAt != finishedFrames) {
+      s.current = (s.current + 1) % kCopies;
+      s.switchedAt = finishedFrames;
+    }
+    const auto i = static_cast<std::size_t>(s.current);
+    if (s.copies[i] == 0) {
+      glGenTextures(1, &s.copies[i]);
+      s.stale[i] = true;
+    }
+    s.id = s.copies[i];
+    BindTexture(kUploadUnit, s.id);
+    if (s.stale[i]) {
+      UploadWhole(t);
+      SetParameters(t);
+    } else if (!s.missing[i].empty()) {
+      UploadRect(t, s.missing[i]);
+    }
+    s.stale[i] = false;
+    s.missing[i] = {};
   }
 
   MeshSlot* MeshFor(const Mesh& mesh) {
@@ -553,10 +688,19 @@ struct GLRenderDevice::Impl {
     if (index >= textures.size() || !textures[index].used) return;
     TextureSlot& s = textures[index];
     for (GLuint& bound : st.textures)
-      if (bound == s.id) bound = 0;
-    glDeleteTextures(1, &s.id);
+      if (bound == s.id || std::find(s.copies.begin(), s.copies.end(), bound) != s.copies.end()) bound = 0;
+    DeleteTexture(s);
     s = TextureSlot{};
     freeTextures.push_back(index);
+  }
+
+  static void DeleteTexture(TextureSlot& s) {
+    if (s.copies[0] == 0) {
+      glDeleteTextures(1, &s.id);
+      return;
+    }
+    for (GLuint& id : s.copies)
+      if (id != 0) glDeleteTextures(1, &id);
   }
 
   // ---- expanded instances -------------------------------------------------
@@ -719,7 +863,7 @@ void ReleaseTextureHook(std::uint32_t handle) {
 }
 }  // namespace
 
-GLRenderDevice::GLRenderDevice(int samples) : impl_(std::make_unique<Impl>(stats_)) {
+GLRenderDevice::GLRenderDevice(int samples, RenderPath path) : impl_(std::make_unique<Impl>(stats_)) {
   if (g_live != nullptr) {
     Log::Write("fatal: a second GLRenderDevice was created while one is live");
     std::abort();
@@ -772,8 +916,10 @@ GLRenderDevice::GLRenderDevice(int samples) : impl_(std::make_unique<Impl>(stats
   {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view r = renderer != nullptr ? renderer : "";
-    d.software = r.find("llvmpipe") != std::string_view::npos || r.find("softpipe") != std::string_view::npos ||
-                 r.find("SwiftShader") != std::string_view::npos;
+    d.software = IsSoftwareRenderer(r);
+    d.softwarePath = UsesSoftwarePath(path, r);
+    // A software rasteriser pays for every sample of every pixel.
+    if (d.softwarePath) d.requestedSamples = 0;
   }
 
   glGenVertexArrays(1, &d.canvasVao);
@@ -804,6 +950,7 @@ GLRenderDevice::GLRenderDevice(int samples) : impl_(std::make_unique<Impl>(stats
 
 GLRenderDevice::~GLRenderDevice() {
   Impl& d = *impl_;
+  d.fences.Clear();
   DeviceHooks::releaseMesh = nullptr;
   DeviceHooks::releaseTexture = nullptr;
   g_live = nullptr;
@@ -815,7 +962,7 @@ GLRenderDevice::~GLRenderDevice() {
       glDeleteBuffers(1, &s.ibo);
     }
   for (TextureSlot& s : d.textures)
-    if (s.used) glDeleteTextures(1, &s.id);
+    if (s.used) Impl::DeleteTexture(s);
   for (ShaderEntry& e : d.shaders)
     for (auto& variant : e.variants)
       if (variant.second.id) glDeleteProgram(variant.second.id);
@@ -833,6 +980,7 @@ GLRenderDevice::~GLRenderDevice() {
 bool GLRenderDevice::openGLES() const noexcept { return impl_->es; }
 void GLRenderDevice::SetInstancePath(InstancePath path) noexcept { impl_->instancePath = path; }
 bool GLRenderDevice::softwareRasterizer() const noexcept { return impl_->software; }
+bool GLRenderDevice::softwarePath() const noexcept { return impl_->softwarePath; }
 
 int GLRenderDevice::samples() const noexcept {
   // Targets are made with the first frame; until then report what it will use.
@@ -868,7 +1016,9 @@ void GLRenderDevice::BeginFrame(const FrameParams& params) {
   d.SetScissor(false);
   d.SetDepth(d.st.depthTest, d.st.depthFunc, true);
   glClearColor(params.clearColor.r, params.clearColor.g, params.clearColor.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Depth and stencil share one buffer: clearing both at once is a plain
+  // fill, where depth alone takes a masked write.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GLRenderDevice::BeginTexture(Texture& target, const FrameParams& params) {
@@ -898,7 +1048,7 @@ void GLRenderDevice::BeginTexture(Texture& target, const FrameParams& params) {
   d.SetScissor(false);
   d.SetDepth(d.st.depthTest, d.st.depthFunc, true);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void GLRenderDevice::EndTexture() {
@@ -1015,6 +1165,8 @@ void GLRenderDevice::EndFrame() {
   d.frameReady = true;
   d.resolved = d.msaaFbo == 0;
   d.frameInstances = {};
+  d.fences.FrameSubmitted();
+  ++d.finishedFrames;
   d.CheckErrors();
 }
 

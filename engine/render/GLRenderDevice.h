@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL device: OpenGL 3.3 core or OpenGL ES 3.0 (functions through
-// libepoxy). It draws into a multisampled framebuffer of the frame's size;
+// libepoxy). At most two finished frames are queued on the GL at a time
+// (a fence each). It draws into a multisampled framebuffer of the frame's size;
 // the first ReadPixels or Present after a frame resolves it into a
 // single-sample one, which ReadPixels reads and Present copies to the
 // window. Meshes and textures are uploaded on
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/RenderPath.h"
 
 namespace tr {
 
@@ -21,8 +23,9 @@ class Shader;
 class GLRenderDevice final : public RenderDevice {
  public:
   // `samples`: multisampling of the frame (clamped to what the context
-  // offers; 0 or 1 = none).
-  explicit GLRenderDevice(int samples = 4);
+  // offers; 0 or 1 = none). `path`: on the software path (a software
+  // rasteriser under Auto) the frame is single-sampled whatever `samples`.
+  explicit GLRenderDevice(int samples = 4, RenderPath path = RenderPath::Auto);
   ~GLRenderDevice() override;
   GLRenderDevice(const GLRenderDevice&) = delete;
   GLRenderDevice& operator=(const GLRenderDevice&) = delete;
@@ -44,6 +47,8 @@ class GLRenderDevice final : public RenderDevice {
   void SetInstancePath(InstancePath path) noexcept;
   // True when Auto picks expansion on this context.
   [[nodiscard]] bool softwareRasterizer() const noexcept;
+  // True when frames take the software path.
+  [[nodiscard]] bool softwarePath() const noexcept;
 
   // Compiles and links a shader (with the keywords of `keywordMask`) now.
   // False, with a log line holding the compiler's message, when it fails.

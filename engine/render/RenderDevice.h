@@ -52,6 +52,7 @@ struct DeviceStats {
   long long triangles = 0;
   int meshUploads = 0;     // since the device was made
   int textureUploads = 0;  // since the device was made
+  long long uploadedTexels = 0;  // level 0 texels sent, since the device was made
 };
 
 class RenderDevice {

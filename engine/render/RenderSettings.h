@@ -18,6 +18,9 @@ struct RenderSettings {
   static inline float blobShadowStrength = 0.5f;
   // Clear colour when no camera renders.
   static inline glm::vec4 fallbackClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  // Set by the platform when frames take the software path: scenes build
+  // their lighter meshes.
+  static inline bool lowDetail = false;
 
   static void Reset() {
     ambientLight = {0.45f, 0.45f, 0.47f};
@@ -27,6 +30,7 @@ struct RenderSettings {
     blobShadowFloorY = 0.0f;
     blobShadowStrength = 0.5f;
     fallbackClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    lowDetail = false;
   }
 };
 

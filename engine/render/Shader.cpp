@@ -46,6 +46,9 @@ uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
 uniform vec4 _Color;
+#ifdef _VERTEXTEX_ON
+uniform sampler2D _MainTex;
+#endif
 // Light, tint and material colour in one input: fewer values to
 // interpolate per pixel.
 out vec4 v_Shade;
@@ -58,6 +61,11 @@ void main() {
   float diffuse = max((dot(n, -u_LightDir) + wrap) / (1.0 + wrap), 0.0);
   vec3 ambient = u_Ambient * (0.8 + 0.3 * (0.5 + 0.5 * n.y));
   vec4 colour = _Color * a_Tint;
+#ifdef _VERTEXTEX_ON
+  // One flat texel per vertex (palette meshes): read here, once per
+  // vertex, instead of once per pixel.
+  colour *= textureLod(_MainTex, a_UV, 0.0);
+#endif
   v_Shade = vec4(colour.rgb * sqrt(ambient + u_LightColor * diffuse), colour.a);
   v_UV = a_UV;
   gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0));
@@ -71,7 +79,11 @@ out vec4 o_Color;
 uniform sampler2D _MainTex;
 uniform float _Cutoff;
 void main() {
+#ifdef _VERTEXTEX_ON
+  vec4 c = v_Shade;
+#else
   vec4 c = v_Shade * texture(_MainTex, v_UV);
+#endif
 #ifdef _ALPHATEST_ON
   if (c.a < _Cutoff) discard;
 #endif
@@ -244,7 +256,10 @@ std::vector<ShaderPtr>& Registry() {
       list.push_back(std::move(s));
     };
     const std::vector<std::string> alpha = {"_ALPHATEST_ON", "_ALPHAPREMULTIPLY_ON"};
-    add("Lit", kLitVertex, kLitFragment, RenderQueue::Geometry, Opaque, alpha);
+    // _VERTEXTEX_ON: the texture is read per vertex (meshes whose texels are
+    // flat colours, one per part).
+    add("Lit", kLitVertex, kLitFragment, RenderQueue::Geometry, Opaque,
+        {"_ALPHATEST_ON", "_ALPHAPREMULTIPLY_ON", "_VERTEXTEX_ON"});
     add("Unlit", kMeshVertex, kUnlitFragment, RenderQueue::Geometry, Opaque, alpha);
     add("Ring", kMeshVertex, kRingFragment, RenderQueue::Transparent, [](PropertyBlock& d) {
       Blended(d);

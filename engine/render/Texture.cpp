@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 #include "engine/render/DeviceHooks.h"
 
 namespace tr {
@@ -12,19 +14,39 @@ Texture::~Texture() {
 }
 
 Texture::Texture(const Texture& other)
-    : filter(other.filter), mipmaps(other.mipmaps), width_(other.width_), height_(other.height_),
-      pixels_(other.pixels_) {}
+    : filter(other.filter), mipmaps(other.mipmaps), streaming(other.streaming), width_(other.width_),
+      height_(other.height_), pixels_(other.pixels_) {}
 
 Texture& Texture::operator=(const Texture& other) {
   if (this != &other) {
     filter = other.filter;
     mipmaps = other.mipmaps;
+    streaming = other.streaming;
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;
-    ++version_;
+    MarkChanged();
   }
   return *this;
+}
+
+void Texture::MarkChanged(int x, int y, int width, int height) noexcept {
+  const int x0 = std::max(0, x), y0 = std::max(0, y);
+  const int x1 = std::min(width_, x + width), y1 = std::min(height_, y + height);
+  if (x1 <= x0 || y1 <= y0) return;
+  ++version_;
+  if (changed_.empty()) {
+    changed_ = {x0, y0, x1, y1};
+    return;
+  }
+  changed_ = {std::min(changed_.x0, x0), std::min(changed_.y0, y0), std::max(changed_.x1, x1),
+              std::max(changed_.y1, y1)};
+}
+
+Texture::Rect Texture::TakeChanges() const noexcept {
+  const Rect r = changed_;
+  changed_ = {};
+  return r;
 }
 
 void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {

@@ -1,8 +1,9 @@
 #pragma once
 // Texture: a CPU-side RGBA8 image that the GPU device uploads lazily. Code
-// that changes the pixels calls MarkChanged(); the device re-uploads the
-// changed texture before its next draw. Textures are shared through
-// std::shared_ptr and live as long as their last user.
+// that changes the pixels calls MarkChanged() (or MarkChanged(x, y, w, h)
+// for a part); the device re-uploads what changed before its next draw.
+// Textures are shared through std::shared_ptr and live as long as their
+// last user.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,10 +26,27 @@ class Texture {
   [[nodiscard]] std::vector<std::uint8_t>& pixels() noexcept { return pixels_; }
   [[nodiscard]] const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
   void SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
-  void MarkChanged() noexcept { ++version_; }
+  void MarkChanged() noexcept {
+    ++version_;
+    changed_ = {0, 0, width_, height_};
+  }
+  // Only the rectangle changed: the device uploads just that part.
+  void MarkChanged(int x, int y, int width, int height) noexcept;
+  // The pixels changed since the last call, as one rectangle (x0, y0
+  // inclusive, x1, y1 exclusive; empty when nothing changed), and starts
+  // over. For the device.
+  struct Rect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] bool empty() const noexcept { return x1 <= x0 || y1 <= y0; }
+  };
+  Rect TakeChanges() const noexcept;
   [[nodiscard]] std::uint64_t version() const noexcept { return version_; }
   Filter filter = Filter::Linear;
+  // Mipmapped; the levels are made on the CPU when the device uploads.
   bool mipmaps = false;
+  // Changed while frames are drawn (the font atlas): the device keeps a few
+  // copies of it and updates one no queued frame reads.
+  bool streaming = false;
   // Drawn by the device (RenderDevice::BeginTexture): its pixels live on the
   // device, which never uploads the CPU-side pixels over them.
   bool renderTarget = false;
@@ -42,6 +60,7 @@ class Texture {
   int height_;
   std::vector<std::uint8_t> pixels_;
   std::uint64_t version_ = 1;
+  mutable Rect changed_{0, 0, width_, height_};
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

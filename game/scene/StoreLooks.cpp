@@ -64,12 +64,13 @@ class Dice {
   std::uint32_t state_;
 };
 
-// Builds `make()` once per key.
+// Builds `make()` once per key (and close-up detail).
 tr::MeshPtr Cached(const std::string& key, const std::function<tr::MeshPtr()>& make) {
   static std::map<std::string, tr::MeshPtr> cache;
-  auto it = cache.find(key);
+  const std::string full = CloseUpDetail() == Detail::Low ? "low " + key : key;
+  auto it = cache.find(full);
   if (it != cache.end()) return it->second;
-  return cache.emplace(key, make()).first->second;
+  return cache.emplace(full, make()).first->second;
 }
 
 std::string ColorKey(glm::vec3 c) {
@@ -448,7 +449,7 @@ struct CharacterStyle {
 };
 
 ShapeBuilder CharacterShape(const CharacterStyle& s) {
-  ShapeBuilder b;
+  ShapeBuilder b(CloseUpDetail());
   // Feet and short legs.
   for (float x : {-0.11f, 0.11f}) {
     b.Sphere({x, 0.05f, 0.04f}, {0.14f, 0.1f, 0.21f}, kDark);
@@ -647,7 +648,7 @@ std::vector<tr::MeshPtr> AllProducts() { return AllProductList(); }
 tr::MeshPtr Mannequin(const std::string& label, glm::vec3 accent, bool dressed) {
   return Cached(fmt::format("mannequin {} {} {}", label, ColorKey(accent), dressed), [&] {
     const glm::vec3 body = Rgb(236, 232, 226);
-    ShapeBuilder b;
+    ShapeBuilder b(CloseUpDetail());
     b.Cylinder({0, 0.04f, 0}, 0.34f, 0.08f, accent);
     b.Torus({0, 0.08f, 0}, 0.32f, 0.025f, kGold);
     b.Cylinder({0, 0.3f, 0}, 0.03f, 0.46f, kSilver);
@@ -678,7 +679,7 @@ float ShelfProductInset(float width) { return width * 0.5f - 0.19f; }
 
 tr::MeshPtr Shelf(float length, float width, float height, glm::vec3 accent, const std::string& firstLabel, int seed) {
   return Cached(fmt::format("shelf {} {} {} {} {} {}", length, width, height, ColorKey(accent), firstLabel, seed), [&] {
-    ShapeBuilder b;
+    ShapeBuilder b(CloseUpDetail());
     const float hw = width * 0.5f;
     const float step = ShelfStepHeight();
     const glm::vec3 body = Rgb(246, 244, 240);

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSettings.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ const tr::MeshPtr& UnitCone(Detail d) {
 
 }  // namespace
 
+Detail CloseUpDetail() { return tr::RenderSettings::lowDetail ? Detail::Low : Detail::Normal; }
+
 // --- palette -----------------------------------------------------------------
 
 StorePalette::StorePalette()
@@ -47,6 +50,8 @@ StorePalette::StorePalette()
   material_->name = "StorePalette";
   material_->SetColor(glm::vec4(1.0f));
   material_->SetMainTexture(texture_);
+  // Each part has one colour: the texel is read per vertex, not per pixel.
+  material_->EnableKeyword("_VERTEXTEX_ON");
 }
 
 StorePalette& StorePalette::Get() {

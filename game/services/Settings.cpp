@@ -7,6 +7,7 @@
 
 #include "engine/core/TerminalText.h"
 #include "engine/core/WebAddress.h"
+#include "engine/render/RenderPath.h"
 #include "game/utilities/JsonFile.h"
 #include "game/utilities/TextFile.h"
 
@@ -84,6 +85,14 @@ bool GameSettings::Parse(const std::string& text, const std::string& fileName, G
     return false;
   }
   s.analyticsEnabled = enabled->get<bool>();
+  if (auto render = j.find("render"); render != j.end()) {
+    const auto path = render->is_string() ? tr::ParseRenderPath(render->get<std::string>()) : std::nullopt;
+    if (!path) {
+      error = fmt::format("{}: field 'render' must be \"auto\", \"gpu\" or \"software\"", fileName);
+      return false;
+    }
+    s.render = *path;
+  }
   auto videoAds = j.find("videoAds");
   if (videoAds == j.end() || !videoAds->is_string() || (*videoAds != "house" && *videoAds != "none")) {
     error = fmt::format("{}: field 'videoAds' must be \"house\" or \"none\"", fileName);

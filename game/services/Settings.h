@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "engine/render/RenderPath.h"
+
 struct GameSettings {
   std::string storePageUrl;      // the game's page in the app store (Rate)
   std::string socialPageUrl;     // the maker's social-network page (Like)
@@ -29,6 +31,9 @@ struct GameSettings {
   // The rating prompt's interval in seconds instead of hours, for trying
   // it out (optional in the file; false when absent).
   bool rateDebug = false;
+  // How frames are drawn (optional): "auto" (the software path on a
+  // software rasteriser, else the GPU path), "gpu" or "software".
+  tr::RenderPath render = tr::RenderPath::Auto;
 
   // The settings in use; the shipped values until Load succeeds.
   static const GameSettings& Current();

@@ -86,6 +86,9 @@ Platform* SharedGL(std::string* why) {
     config.mode = PlatformMode::Headless;
     config.width = 128;
     config.height = 128;
+    // The GPU path (4x multisampling) also on a software rasteriser, so the
+    // pixels the tests check do not depend on the machine.
+    config.render = RenderPath::Gpu;
     std::string lastLine;
     const Log::Sink old = Log::SetSink([&](std::string_view line) { lastLine = line; });
     const bool ok = p->Start(config);
