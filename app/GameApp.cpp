@@ -36,6 +36,7 @@
 #include "game/services/AnalyticsService.h"
 #include "game/services/MainThreadQueue.h"
 #include "game/services/Settings.h"
+#include "game/services/SoundLibrary.h"
 
 namespace app {
 
@@ -124,6 +125,8 @@ int GameApp::Impl::Setup() {
     tr::Log::Error("trolley-rush: {}", error);
     return 2;
   }
+  // The sounds are synthesised while the surface and the systems start.
+  SoundLibrary::StartMaking();
   tr::Log::Line("Assets: {}; settings: {} (analytics {})", assetsDir.string(), settingsFile,
                 GameSettings::Current().analyticsEnabled ? "on" : "off");
   tr::Log::Line("Run: {} {}x{}{}, frame time {}, seed {}", ModeName(options.mode), options.width, options.height,

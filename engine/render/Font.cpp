@@ -91,13 +91,9 @@ struct Shelf {
   int y, height, x;
 };
 
-// Printable ASCII and the replacement character: every text the game prints.
-std::u32string DefaultGlyphSet() {
-  std::u32string set;
-  for (char32_t c = 0x20; c < 0x7F; ++c) set.push_back(c);
-  set.push_back(0xFFFD);
-  return set;
-}
+// What counters, timers and amounts print: the glyphs that keep changing
+// while a text stays up.
+std::u32string DefaultGlyphSet() { return U"0123456789$,.:+-%xK"; }
 
 // One decoded code point during layout.
 struct Item {
@@ -134,7 +130,7 @@ struct Font::Impl {
   int nextShelfY = 0;
   int setPixelSize = 0;
   std::unordered_map<std::uint64_t, Glyph> glyphs;
-  // The glyphs the game prints; a size's first use rasterises all of them.
+  // A size's first use rasterises all of these at once.
   std::u32string glyphSet = DefaultGlyphSet();
   std::vector<int> readySizes;
 
@@ -215,6 +211,7 @@ struct Font::Impl {
       std::memcpy(dst + static_cast<std::size_t>(y) * newRow, atlas.pixels().data() + static_cast<std::size_t>(y) * oldRow,
                   oldRow);
     Replace(bigger);
+    Log::Line("Font: the glyph atlas grows to {}x{}", w, h);
     return true;
   }
 

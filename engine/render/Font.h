@@ -88,10 +88,11 @@ class Font {
   [[nodiscard]] float LineHeight(float pixelSize) const;
 
   // The glyph set: the first layout at a pixel size rasterises every glyph
-  // of it at that size at once, so a running match finds its glyphs in the
-  // atlas. Printable ASCII and U+FFFD unless set.
+  // of it at that size at once, so a counter or timer finds its next digits
+  // in the atlas. Other glyphs come with the first text that uses them.
+  // Digits and what amounts and times print ("$,.:+-%xK") unless set.
   void SetGlyphSet(std::string_view utf8);
-  // Rasterises the glyph set at these sizes now (at start-up).
+  // Rasterises the glyph set at these sizes now.
   void Prepare(std::span<const float> pixelSizes);
   [[nodiscard]] float Ascender(float pixelSize) const;
 

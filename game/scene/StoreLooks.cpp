@@ -679,7 +679,7 @@ float ShelfProductInset(float width) { return width * 0.5f - 0.19f; }
 
 tr::MeshPtr Shelf(float length, float width, float height, glm::vec3 accent, const std::string& firstLabel, int seed) {
   return Cached(fmt::format("shelf {} {} {} {} {} {}", length, width, height, ColorKey(accent), firstLabel, seed), [&] {
-    ShapeBuilder b(CloseUpDetail());
+    ShapeBuilder b;
     const float hw = width * 0.5f;
     const float step = ShelfStepHeight();
     const glm::vec3 body = Rgb(246, 244, 240);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <numbers>
 #include <span>
@@ -700,7 +701,18 @@ SoundLibrary SoundLibrary::Make() {
   return lib;
 }
 
+namespace {
+std::future<SoundLibrary>& Making() {
+  static std::future<SoundLibrary> making;
+  return making;
+}
+}  // namespace
+
+void SoundLibrary::StartMaking() {
+  if (!Making().valid()) Making() = std::async(std::launch::async, [] { return Make(); });
+}
+
 const SoundLibrary& SoundLibrary::Shared() {
-  static const SoundLibrary shared = Make();
+  static const SoundLibrary shared = Making().valid() ? Making().get() : Make();
   return shared;
 }

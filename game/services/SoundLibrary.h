@@ -33,6 +33,10 @@ struct SoundLibrary {
 
   // Synthesises every clip.
   [[nodiscard]] static SoundLibrary Make();
-  // The set every sound manager shares, made on first use. Main thread only.
+  // The set every sound manager shares, made on first use (or taken from
+  // StartMaking's thread, waiting for it if need be). Main thread only.
   [[nodiscard]] static const SoundLibrary& Shared();
+  // Starts synthesising the set on a thread of its own, so start-up goes
+  // on meanwhile. Main thread only, before the first Shared().
+  static void StartMaking();
 };

@@ -8,6 +8,22 @@
 
 namespace {
 
+// The shipped file with `field` added at its start.
+std::string Shipped(const std::string& field) {
+  std::string text, error;
+  EXPECT_TRUE(ReadTextFile(std::string(TR_SOURCE_DIR) + "/assets/settings.json", text, error, 1 << 16)) << error;
+  return "{" + field + text.substr(text.find('{') + 1);
+}
+
+TEST(SettingsTest, TheRenderPathIsAutoUnlessSet) {
+  std::string error;
+  GameSettings s;
+  ASSERT_TRUE(GameSettings::Parse(Shipped(""), "settings.json", s, error)) << error;
+  EXPECT_EQ(s.render, tr::RenderPath::Auto);
+  ASSERT_TRUE(GameSettings::Parse(Shipped(R"("render": "software",)"), "settings.json", s, error)) << error;
+  EXPECT_EQ(s.render, tr::RenderPath::Software);
+}
+
 TEST(SettingsTest, ShippedSettingsLoadAndBadOnesNameTheField) {
   std::string error;
   ASSERT_TRUE(GameSettings::Load(std::string(TR_SOURCE_DIR) + "/assets/settings.json", error)) << error;
@@ -24,6 +40,8 @@ TEST(SettingsTest, ShippedSettingsLoadAndBadOnesNameTheField) {
            "rewardedVideoUnitId": "r"})",
        "field 'analyticsEnabled' must be true or false"},
       {R"({"socialPageUrl": "https://b"})", "missing field 'storePageUrl'"},
+      {Shipped(R"("render": "fast",)"), "field 'render' must be \"auto\", \"gpu\" or \"software\""},
+      {Shipped(R"("render": 1,)"), "field 'render' must be"},
   };
   for (const auto& [text, expected] : cases) {
     GameSettings s;

@@ -39,7 +39,9 @@
 #include "game/match/PlayerController.h"
 #include "game/match/PlayerPickerView.h"
 #include "game/match/PlayerView.h"
+#include "engine/render/RenderSettings.h"
 #include "game/scene/StoreLooks.h"
+#include "game/scene/StoreShapes.h"
 #include "game/game_flow/UI.h"
 #include "game/scene/StoreCheck.h"
 #include "game/scene/StoreScene.h"
@@ -201,6 +203,23 @@ TEST_F(StoreSceneTest, IdenticalThingsShareMeshesAndOneMaterial) {
   }
   EXPECT_EQ(materials.size(), 1u);
   EXPECT_LE(meshes.size(), 40u);
+}
+
+// On the software path characters and mannequins are built lighter, with
+// the same bounds; the lighter ones are kept apart from the full ones.
+TEST(StoreLooksTest, TheSoftwarePathGetsLighterCharactersAndMannequins) {
+  auto meshes = [] {
+    return std::vector<tr::MeshPtr>{StoreLooks::Character(2), StoreLooks::Mannequin("SHIRT", Rgb(200, 60, 60), true)};
+  };
+  const std::vector<tr::MeshPtr> full = meshes();
+  tr::RenderSettings::lowDetail = true;
+  const std::vector<tr::MeshPtr> light = meshes();
+  tr::RenderSettings::lowDetail = false;
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    EXPECT_LT(light[i]->triangleCount(), full[i]->triangleCount() * 3 / 4) << full[i]->name;
+    EXPECT_NEAR(light[i]->bounds().size().y, full[i]->bounds().size().y, 0.02f) << full[i]->name;
+  }
+  EXPECT_EQ(meshes()[0], full[0]);
 }
 
 TEST_F(StoreSceneTest, TheShopperPicksProductsAndCoinsAndChecksOutWhereTheyStand) {

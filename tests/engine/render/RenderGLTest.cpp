@@ -309,6 +309,65 @@ TEST_F(GLRenderTest, TexturesUploadOnlyWhenTheirVersionChanges) {
   ExpectNear(At(kSize / 2, kSize / 2), {255, 0, 255}, 0, "changed texture colour");
 }
 
+// A texture that changes while frames are queued (the glyph atlas) sends
+// only its changed texels, to a copy of its own, and every frame shows all
+// the changes so far.
+TEST_F(GLRenderTest, StreamingTextureSendsOnlyChangedTexelsAndShowsEveryChange) {
+  constexpr int kTexels = 16;
+  auto tex = std::make_shared<Texture>(kTexels, 1);
+  for (int x = 0; x < kTexels; ++x) tex->SetPixel(x, 0, 0, 0, 255, 255);
+  tex->filter = Texture::Filter::Nearest;
+  tex->streaming = true;
+  CanvasDrawList list;
+  const float s = kSize;
+  const CanvasVertex quad[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
+                                {s, 0, 1, 0, 255, 255, 255, 255},
+                                {s, s, 1, 1, 255, 255, 255, 255},
+                                {0, s, 0, 1, 255, 255, 255, 255}};
+  const int none[4] = {0, 0, -1, -1};
+  list.AddQuad(quad, tex.get(), false, none);
+  render->SetCanvasDrawList(&list);
+  FrontCamera(kBlack);
+  Shoot();
+  for (int k = 0; k < kTexels; ++k) {
+    tex->SetPixel(k, 0, 255, 0, 0, 255);
+    tex->MarkChanged(k, 0, 1, 1);
+    const long long before = platform->device().stats().uploadedTexels;
+    Shoot();
+    const long long sent = platform->device().stats().uploadedTexels - before;
+    // Past the first copies' whole images, a copy gets the changes of the
+    // frames it missed: this one and the two before.
+    if (k >= 3) {
+      EXPECT_LE(sent, 3) << "frame " << k;
+    }
+    for (int x = 0; x < kTexels; ++x) {
+      const int px = x * kSize / kTexels + kSize / (2 * kTexels);
+      ExpectNear(At(px, kSize / 2), x <= k ? test::Rgb{255, 0, 0} : test::Rgb{0, 0, 255}, 0, "texel");
+    }
+    if (HasFailure()) break;
+  }
+  render->SetCanvasDrawList(nullptr);
+}
+
+// Mipmaps come from the CPU: a fine checker seen from afar is its mean.
+TEST_F(GLRenderTest, MipmappedTextureShowsItsMeanFromAfar) {
+  constexpr int kTexels = 64;
+  auto tex = std::make_shared<Texture>(kTexels, kTexels);
+  for (int y = 0; y < kTexels; ++y)
+    for (int x = 0; x < kTexels; ++x) {
+      const std::uint8_t v = (x + y) % 2 == 0 ? 255 : 0;
+      tex->SetPixel(x, y, v, v, v, 255);
+    }
+  tex->mipmaps = true;
+  MaterialPtr m = Material::Create("Unlit");
+  m->SetMainTexture(tex);
+  FrontCamera(kBlack);
+  // About 10 pixels across for 64 texels.
+  test::AddMesh(Mesh::Quad(), m, {0, 0, 0}, glm::vec3(0.45f));
+  Shoot();
+  ExpectNear(At(kSize / 2, kSize / 2), {128, 128, 128}, 6, "checker mean");
+}
+
 TEST_F(GLRenderTest, InstancedBoxesAllAppear) {
   test::AddCamera({0, 10, -1}, {0, 0, 0}, kBlack);
   MaterialPtr shared = Material::Create("Unlit", {1, 1, 0, 1});

@@ -161,6 +161,17 @@ TEST_F(TextTest, LayingOutKnownGlyphsLeavesTheAtlasAlone) {
   EXPECT_GT(Font::Default().atlas().version(), version);
 }
 
+// A counter's next digits are in the atlas already: the first text at a
+// size brings the digits and what amounts and times print.
+TEST_F(TextTest, TheFirstTextAtASizeBringsTheDigitsAlong) {
+  (void)Lay("Score", 41.0f);
+  const std::uint64_t version = Font::Default().atlas().version();
+  (void)Lay("$1,234,567.89 +0:59 -10% x2 4K", 41.0f);
+  EXPECT_EQ(Font::Default().atlas().version(), version);
+  (void)Lay("Zebra", 41.0f);  // letters come with their texts
+  EXPECT_GT(Font::Default().atlas().version(), version);
+}
+
 TEST_F(TextTest, MissingFontFileGivesNoFontAndOneLogLine) {
   EXPECT_EQ(Font::Load((world.dataDir() / "missing.ttf").string()), nullptr);
   int lines = 0;
