@@ -68,6 +68,7 @@ struct GameApp::Impl {
   ScriptRunner script;
   bool hasScript = false;
   std::unique_ptr<MatchRunner> matchRunner;
+  std::function<void()> frameHook;
 
   // --autoplay: after every load the bot takes the player's shopper.
   void AttachBot();
@@ -85,6 +86,8 @@ GameApp::~GameApp() {
   AnalyticsService::Uninstall();
   tr::Preferences::Close();
 }
+
+void GameApp::SetFrameHook(std::function<void()> hook) { impl_->frameHook = std::move(hook); }
 
 int GameApp::Run() {
   if (int code = impl_->Setup(); code != 0) return code;
@@ -277,6 +280,7 @@ int GameApp::Impl::Loop() {
     // come as in play and a seeded run replays; scripts still move it.
     if (clockFollowsGameTime) (void)tr::WallClock::Advance(dt);
     platform.Present();
+    if (frameHook) frameHook();
   }
   if (matchRunner && matchRunner->stuck()) return 1;
   return 0;

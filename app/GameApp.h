@@ -3,6 +3,7 @@
 // mode, loads the store, and runs the frame loop (driven by a window, a
 // script, or the autoplay runner) until the game quits.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class GameApp {
   // Runs until the game quits; returns the process exit code
   // (0 fine, 1 runtime failure, 2 bad input such as a script error).
   int Run();
+  // Called after every frame of Run (benchmarks time the frames with it).
+  void SetFrameHook(std::function<void()> hook);
 
   struct Impl;
 
