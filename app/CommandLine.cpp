@@ -42,6 +42,7 @@ std::string UsageText() {
          "  --audio-capture F  render the sound to a WAV file in step with game time\n"
          "  --autoplay         a bot drives the player's shopper\n"
          "  --matches N        play N whole matches without a window and print each ranking\n"
+         "  --race-report      with --matches: each computer shopper's picks, those in the last minute, and a summary\n"
          "  --window WxH       window or offscreen size in pixels (default 540x960)\n"
          "  --fullscreen       start in desktop fullscreen\n"
          "  --assets DIR       the game's assets folder (default: found beside the binary)\n"
@@ -77,6 +78,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       noRender = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--race-report") {
+      o.raceReport = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--verbose") {
@@ -121,6 +124,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (headless && noRender) return fail("--headless and --no-render exclude each other");
+  if (o.raceReport && o.matches == 0) return fail("--race-report needs --matches N");
   if (o.matches > 0 && !o.autoplay) o.autoplay = true;
   o.mode = noRender ? RunMode::NoRender : headless ? RunMode::Headless : RunMode::Window;
   // Matches without a window: they run headless unless told not to render.

@@ -19,6 +19,7 @@ struct Options {
   std::string audioCapture;       // WAV file to render the mix into
   bool autoplay = false;
   int matches = 0;                // > 0: play this many matches without a window
+  bool raceReport = false;        // with matches: how the computer shoppers raced
   int width = 540;
   int height = 960;
   bool fullscreen = false;

@@ -225,6 +225,7 @@ int GameApp::Impl::Setup() {
       const auto file = (dataDir / "game-over.png").string();
       if (render->SavePng(file)) std::printf("Game-over screenshot: %s\n", file.c_str());
     });
+    if (options.raceReport) matchRunner->EnableRaceReport();
   }
 
   RegisterScenes(engine->scene());

@@ -136,6 +136,7 @@ void PlayerController::PickedItem(PlayerView& playerView) {
   const double price = Price::Draw();
   tr::Ref<tr::GameObject> slot = AddToTrolly(playerView);
   playerView.pickedItems.push_back({GameController::GetRandomItemName(), price, slot});
+  ++playerView.productsTaken;
   if (!playerView.self) return;
   ShowPopUp(0, "$", price);
   if (SoundManager::Instance) {

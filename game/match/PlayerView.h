@@ -63,6 +63,8 @@ class PlayerView : public tr::Component {
   bool emptyingCart = false;
   // Dollars spent at checkouts in this match; the ranking key.
   double purchasedAmount = 0.0;
+  // Products taken in this match (every pick, also of products that came back).
+  int productsTaken = 0;
   // Shown over the shopper and on the rankings.
   std::string Name;
   // The character models under the shopper; exactly one is shown.
