@@ -461,6 +461,10 @@ class StoreBuilder {
     follow_ = &rig.AddComponent<CameraController>();
     follow_->target = player_->transform();
     follow_->cameraParent = rig.transform();
+    // Walls, shelves and counters fade while they hide the player's shopper.
+    for (const char* group : {"Walls", "Shelves", "Counters"})
+      if (tr::Transform* parent = store_->transform().Find(group))
+        for (tr::Transform* child : parent->children()) follow_->occluders.emplace_back(child->gameObject());
   }
 
   void BuildServices() {

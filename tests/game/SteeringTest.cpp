@@ -17,6 +17,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -329,14 +333,15 @@ class CameraTest : public ::testing::Test {
     camera = &cam.AddComponent<tr::Camera>();
     shopper = &tr::CreateGameObject("Player").transform();
     shopper->SetPosition({4.0f, 0.0f, -3.0f});
-    auto& follow = tr::CreateGameObject("CameraController").AddComponent<CameraController>();
-    follow.target = shopper;
-    follow.cameraParent = &rig.transform();
+    follow = &tr::CreateGameObject("CameraController").AddComponent<CameraController>();
+    follow->target = shopper;
+    follow->cameraParent = &rig.transform();
   }
   static constexpr glm::vec3 kOffset{0.0f, 11.0f, -8.5f};
   tr::test::TestWorld world;
   tr::Camera* camera = nullptr;
   tr::Transform* shopper = nullptr;
+  CameraController* follow = nullptr;
 };
 
 TEST_F(CameraTest, RigSitsOnTheShopperAndTheCameraSettlesScaledByItsSize) {
@@ -358,6 +363,44 @@ TEST_F(CameraTest, CameraEasesThirtyPercentPerSixtiethWhateverTheFrameRate) {
   world.engine().RunFrames(5, 1.0 / 30.0);  // ten sixtieths
   const float left = 11.0f * std::pow(0.7f, 11.0f);
   EXPECT_NEAR(camera->transform().localPosition().y, 22.0f - left, 1e-3f);
+}
+
+// A shelf between the camera and the shopper fades with its sign and comes
+// back, drawn with its shared material again, once the shopper has moved
+// out from behind it; one beside the line of sight never fades.
+TEST_F(CameraTest, WhatHidesTheShopperFadesAndComesBackWhenClear) {
+  const tr::MaterialPtr shared = tr::Material::Create("Lit");
+  auto shelfAt = [&](const char* name, glm::vec3 at) -> tr::GameObject& {
+    tr::GameObject& shelf = tr::CreateGameObject(name);
+    shelf.transform().SetPosition(at);
+    shelf.transform().SetLocalScale({6.0f, 8.0f, 0.5f});
+    shelf.AddComponent<tr::MeshRenderer>(tr::Mesh::Box(), shared);
+    tr::GameObject& sign = tr::CreateGameObject("Sign", &shelf.transform());
+    sign.AddComponent<tr::TextMesh>().color = glm::vec4(1.0f, 1.0f, 1.0f, 0.8f);
+    follow->occluders.emplace_back(shelf);
+    return shelf;
+  };
+  // The shopper stands at (4, 0, -3); the camera settles 8.5 behind it.
+  tr::GameObject& between = shelfAt("Between", {4.0f, 4.0f, -6.0f});
+  tr::GameObject& beside = shelfAt("Beside", {-8.0f, 4.0f, -6.0f});
+  auto& look = *between.GetComponent<tr::MeshRenderer>();
+  auto& label = *between.GetComponentInChildren<tr::TextMesh>();
+  world.Frame();
+  EXPECT_GT(follow->FadeOf(between), CameraController::kFadedAlpha) << "it fades, it does not vanish";
+  world.Frames(30);
+  EXPECT_FLOAT_EQ(follow->FadeOf(between), CameraController::kFadedAlpha);
+  EXPECT_FLOAT_EQ(look.GetAlpha(), CameraController::kFadedAlpha);
+  EXPECT_TRUE(look.sharedMaterial()->transparent());
+  EXPECT_FLOAT_EQ(label.GetAlpha(), 0.8f * CameraController::kFadedAlpha);
+  EXPECT_FLOAT_EQ(follow->FadeOf(beside), 1.0f);
+
+  shopper->SetPosition({12.0f, 0.0f, -3.0f});
+  world.Frames(30);
+  EXPECT_FLOAT_EQ(follow->FadeOf(between), 1.0f);
+  EXPECT_EQ(look.sharedMaterial(), shared) << "opaque and instanced with its kind again";
+  EXPECT_FALSE(look.hasOwnMaterial());
+  EXPECT_FLOAT_EQ(label.GetAlpha(), 0.8f);
+  EXPECT_EQ(beside.GetComponent<tr::MeshRenderer>()->sharedMaterial(), shared);
 }
 
 }  // namespace
