@@ -1,7 +1,7 @@
 // Match figures: one whole frame (match logic, physics and trigger events)
 // with the shoppers driving through the aisles, picking products and coins
-// and checking out at the counters, in a store of the shipped size (480
-// shelf products and 8 mannequins, 35 coins, 4 counters, 6 shoppers) and in
+// and checking out at the counters, in a store of the shipped size (1,200
+// shelf products and 8 mannequins, 55 coins, 8 counters, 6 shoppers) and in
 // a generated large store (5,000 products, 200 shoppers). Also counts heap allocations per
 // frame once the match is warm.
 //
@@ -254,7 +254,7 @@ class MatchWorld {
   float time_ = 0.0f;
 };
 
-constexpr Layout kShipped{6, 2, 480, 4, 8, 6, 24.0f};
+constexpr Layout kShipped{10, 3, 1200, 8, 8, 6, 27.0f};
 constexpr Layout kLarge{21, 6, 5000, 20, 0, 200, 57.0f};
 
 void RunMatch(benchmark::State& state, const Layout& layout) {

@@ -3,8 +3,8 @@
 // the crowd) with the player's shopper played by the autoplay bot through
 // the joystick and computer shoppers choosing products and counters.
 //
-//   BM_MatchFrame/6      the default match: the player and five computer
-//                        shoppers in a 40 x 60 store (24 shelves, 816 products)
+//   BM_MatchFrame/6      the player and five computer shoppers in a 40 x 60
+//                        store (24 shelves, 816 products)
 //   BM_MatchFrame/201    the player and 200 computer shoppers in an 80 x 120
 //                        store (156 shelves, 4,992 products)
 //   BM_ShippedStoreFrame a frame of a match in the shipped store (scene 0

@@ -41,11 +41,11 @@ settings() {
 expect seconds "store.json: field 'tuning.seconds': not valid JSON" \
   --assets "$(store seconds 's/"seconds": 120/"seconds": 1e400/')"
 expect width-float "store.json: field 'floor.width' must be from 10 to 120" \
-  --assets "$(store width1 's/"width": 40/"width": 1e39/')"
+  --assets "$(store width1 's/"width": 66/"width": 1e39/')"
 expect width-int "store.json: field 'floor.width' must be from 10 to 120" \
-  --assets "$(store width2 's/"width": 40/"width": 4294967297/')"
+  --assets "$(store width2 's/"width": 66/"width": 4294967297/')"
 expect width-large "store.json: field 'floor.width' must be from 10 to 120" \
-  --assets "$(store width3 's/"width": 40/"width": 100000/')"
+  --assets "$(store width3 's/"width": 66/"width": 100000/')"
 expect shoppers "store.json: field 'tuning.maxAIPlayers' must be from 0 to 200" \
   --assets "$(store ai 's/"maxAIPlayers": 5/"maxAIPlayers": 4294967297/')"
 expect fps "store.json: field 'tuning.fps' must be from 10 to 1000" \

@@ -31,11 +31,13 @@ TEST(StoreLayoutTest, ShippedStoreHasWhatAMatchNeeds) {
   EXPECT_GE(l.spawnPoints.size(), 6u);
   EXPECT_GE(l.coinSpots.size(), 30u);
   EXPECT_GE(l.counters.size(), 3u);
-  EXPECT_LE(l.counters.size(), 4u);
+  EXPECT_LE(l.counters.size(), 8u);
   EXPECT_GE(l.mannequinSpots.size(), 1u);
   float shelfLength = 0;
   for (const auto& s : l.shelves) shelfLength += s.length;
-  EXPECT_GE(2 * shelfLength / l.productSpacing, 300);  // several hundred products on both sides
+  // Enough products on both sides that no computer shopper runs out of
+  // products to aim at before the clock ends (--race-report measures it).
+  EXPECT_GE(2 * shelfLength / l.productSpacing, 1000);
 }
 
 TEST(StoreLayoutTest, BrokenLayoutsNameTheField) {
@@ -56,7 +58,7 @@ TEST(StoreLayoutTest, BrokenLayoutsNameTheField) {
        "field 'spawnPoints' lists 2 spawn points; maxAIPlayers + 1 = 6 are needed"},
       {[](json& j) { j["coinSpots"][3] = json::array({1}); }, "field 'coinSpots[3]' must be a list of 2 numbers"},
       {[](json& j) { j["shelves"][1]["department"] = "garden"; }, "unknown department 'garden'"},
-      {[](json& j) { j["coinSpots"][0] = json::array({500, 0}); }, "field 'coinSpots[0][0]' must be from -20 to 20"},
+      {[](json& j) { j["coinSpots"][0] = json::array({500, 0}); }, "field 'coinSpots[0][0]' must be from -33 to 33"},
   };
   for (const auto& c : cases) {
     json broken = good;

@@ -81,7 +81,7 @@ TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
   // The floor, and a walkable mesh built from it.
   const auto floors = All<tr::NavMeshSurface>();
   ASSERT_EQ(floors.size(), 1u);
-  EXPECT_EQ(floors[0]->size, glm::vec2(40.0f, 60.0f));
+  EXPECT_EQ(floors[0]->size, glm::vec2(layout().floorSize));
   EXPECT_TRUE(world.systems().navigation()->hasMesh());
 
   // Walls, shelves and counters stand in the way of shoppers and agents.
@@ -96,9 +96,9 @@ TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
   EXPECT_EQ(walls, 4);
   EXPECT_EQ(shelves, static_cast<int>(layout().shelves.size()));
 
-  // Several hundred products, each pickable and drawn.
+  // Over a thousand products, each pickable and drawn.
   const auto items = All<GameItem>();
-  EXPECT_GE(items.size(), 300u);
+  EXPECT_GE(items.size(), 1000u);
   EXPECT_EQ(game().availableItems.size(), items.size());
   int mannequins = 0;
   for (GameItem* item : items) {
@@ -111,10 +111,10 @@ TEST_F(StoreSceneTest, BuildsTheShippedStoreWithEverythingAMatchNeeds) {
   }
   EXPECT_EQ(mannequins, static_cast<int>(layout().mannequinSpots.size()));
 
-  // Three or four checkouts, each with its trigger and its spot.
+  // A row of checkouts, each with its trigger and its spot.
   const auto counters = All<CounterView>();
   EXPECT_GE(counters.size(), 3u);
-  EXPECT_LE(counters.size(), 4u);
+  EXPECT_LE(counters.size(), 8u);
   EXPECT_EQ(game().counterSpots.size(), counters.size());
   for (CounterView* c : counters) {
     EXPECT_EQ(c->gameObject().layer(), Layers::COUNTERS);
@@ -328,7 +328,7 @@ TEST(StoreSceneLayoutTest, BrokenLayoutsStopTheStartNamingFileAndField) {
        "field 'spawnPoints[0]' lies on 'counters[1]'"},
       {[](nlohmann::json& j) { j["departments"][1]["products"][0] = "SOFA"; },
        "field 'departments[1].products[0]' names the unknown product 'SOFA'"},
-      {[](nlohmann::json& j) { j["shelves"][0]["length"] = 50; }, "field 'shelves[0]' reaches past the floor"},
+      {[](nlohmann::json& j) { j["shelves"][0]["length"] = 80; }, "field 'shelves[0]' reaches past the floor"},
       {[](nlohmann::json& j) { j["look"] = {{"fieldOfView", 400}}; }, "look.fieldOfView"},
   };
   std::string error;
