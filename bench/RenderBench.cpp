@@ -186,6 +186,7 @@ struct Offscreen {
     PlatformConfig config;
     config.mode = PlatformMode::Headless;
     config.samples = samples;
+    config.render = RenderPath::Gpu;  // the samples asked for, on any GL (StoreFrameBench has the game's own path)
     ok = platform.Start(config);
     if (!ok) return;
     world.emplace(platform.device(), canvas);

@@ -572,10 +572,14 @@ struct GLRenderDevice::Impl {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
 
-  static void SetParameters(const Texture& t) {
+  void SetParameters(const Texture& t) const {
     const GLint mag = t.filter == Texture::Filter::Nearest ? GL_NEAREST : GL_LINEAR;
     GLint min = mag;
-    if (t.mipmaps) min = t.filter == Texture::Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    // The software path samples one mip level, not a blend of two.
+    if (t.mipmaps)
+      min = t.filter == Texture::Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST
+            : softwarePath                       ? GL_LINEAR_MIPMAP_NEAREST
+                                                 : GL_LINEAR_MIPMAP_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
