@@ -8,6 +8,9 @@
 // Shoppers are kinematic bodies moved by their Transform each frame along
 // weaving paths, so their pick-up triggers sweep both shelf sides and the
 // coin line of their aisle and reach a counter at its end.
+//
+// A third store (20,000 products, 400 shoppers) shows how the frame scales:
+// twice the shoppers and four times the products of the large one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -256,6 +259,7 @@ class MatchWorld {
 
 constexpr Layout kShipped{10, 3, 1200, 8, 8, 6, 27.0f};
 constexpr Layout kLarge{21, 6, 5000, 20, 0, 200, 57.0f};
+constexpr Layout kHuge{42, 12, 20000, 40, 0, 400, 114.0f};
 
 void RunMatch(benchmark::State& state, const Layout& layout) {
   MatchWorld w(layout);
@@ -264,6 +268,7 @@ void RunMatch(benchmark::State& state, const Layout& layout) {
   for (int i = 0; i < 1800; ++i) w.Frame();
   const int picksBefore = w.picks();
   const bench::FrameStats stats = bench::TimeFrames(state, [&] { w.Frame(); });
+  state.counters["median_ms"] = stats.MedianMs();
   state.counters["slowest_ms"] = stats.maxMs;
   state.counters["products"] = static_cast<double>(w.products());
   state.counters["allocs/frame"] = stats.AllocationsPerFrame();
@@ -277,6 +282,9 @@ BENCHMARK(BM_MatchFrame_Shipped6Shoppers)->Unit(benchmark::kMicrosecond)->MinTim
 
 void BM_MatchFrame_Large200Shoppers(benchmark::State& state) { RunMatch(state, kLarge); }
 BENCHMARK(BM_MatchFrame_Large200Shoppers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MatchFrame_Huge400Shoppers(benchmark::State& state) { RunMatch(state, kHuge); }
+BENCHMARK(BM_MatchFrame_Huge400Shoppers)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Navigation figures: building the mesh of a 40 x 60 store (12 shelf rows,
 // 4 counters) and of a large generated store, and one crowd step (the
-// system's Animate) for 6 and for 200 agents walking between random aisle
-// points in the large store.
+// system's Animate) for 6, 200 and 400 agents walking between random aisle
+// points in the large store (the last two show how the step grows).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -117,7 +117,7 @@ void BM_CrowdStep(benchmark::State& state) {
   state.counters["agents"] = static_cast<double>(agents.size());
   state.counters["arrivals"] = static_cast<double>(arrivals);
 }
-BENCHMARK(BM_CrowdStep)->Arg(6)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdStep)->Arg(6)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <new>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -16,7 +18,51 @@ namespace {
 // Small tolerance so that 6 frames of 1/60 s satisfy a 0.1 s wait despite
 // float rounding.
 constexpr double kTimeEpsilon = 1e-5;
+
+// Free coroutine frames, one list per 64-byte size step, per thread (the
+// thread that runs a scheduler makes and frees its frames). The lists have
+// no destructor, so a routine ended during the program's own end still
+// finds them; what they hold then goes with the process.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameSteps = 16;
+struct FreeFrame {
+  FreeFrame* next;
+};
+thread_local std::array<FreeFrame*, kFrameSteps> g_freeFrames{};
+
+// The list for frames of `size` bytes, or kFrameSteps when they are not
+// pooled. Address sanitizer builds pool nothing, so a routine used after
+// its end is still caught.
+std::size_t FrameStep(std::size_t size) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)size;
+  return kFrameSteps;
+#else
+  return size == 0 ? 0 : (size - 1) / kFrameStep;
+#endif
+}
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t step = FrameStep(size);
+  if (step >= kFrameSteps) return ::operator new(size);
+  if (FreeFrame* frame = g_freeFrames[step]) {
+    g_freeFrames[step] = frame->next;
+    return frame;
+  }
+  return ::operator new((step + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t step = FrameStep(size);
+  if (step >= kFrameSteps) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* free = static_cast<FreeFrame*>(frame);
+  free->next = g_freeFrames[step];
+  g_freeFrames[step] = free;
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
   try {

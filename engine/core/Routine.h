@@ -44,6 +44,11 @@ class Routine {
     }
     void return_void() noexcept {}
     [[noreturn]] void unhandled_exception() noexcept;
+    // Coroutine frames come from free lists by size (64-byte steps up to
+    // 1 KiB), so starting routines in a steady game allocates nothing once
+    // a frame of each size has been freed.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     // Scheduler state.
     WaitKind wait = WaitKind::None;

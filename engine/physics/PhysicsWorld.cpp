@@ -97,6 +97,9 @@ PhysicsWorld::PhysicsWorld() {
   world_.SetContactFilter(this);
   world_.SetAllowSleeping(false);
   pairs_.reserve(256);
+  // Contacts of one step, at their working size from the start.
+  dirty_.reserve(1024);
+  batch_.reserve(1024);
   // Colliders and bodies that are already live join now.
   if (Scene::HasCurrent()) {
     std::vector<Collider*> colliders;

@@ -155,12 +155,9 @@ void AutoplayBot::Plan(GameController& game) {
     // Into the counter itself from its spot, so the trigger is met even when
     // the spot lies just outside it.
     const glm::vec3 spot = counterPath.back();
-    std::vector<CounterView*>& counters = counters_;
-    counters.clear();
-    gameObject().scene().FindObjectsOfType(counters);
     const CounterView* nearest = nullptr;
     float nearestDistance = kCounterNear;
-    for (const CounterView* c : counters) {
+    for (const CounterView* c : CounterView::Live()) {
       const float d = FlatDistance(c->transform().position(), spot);
       if (d < nearestDistance) {
         nearestDistance = d;

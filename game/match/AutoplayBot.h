@@ -85,7 +85,6 @@ class AutoplayBot : public tr::Component {
   // Scratch kept between plans so planning allocates nothing once warm.
   std::vector<glm::vec3> scratch_;
   std::vector<glm::vec3> counterPath_;
-  std::vector<CounterView*> counters_;
   std::vector<Skip> skipped_;
   double nextPlan_ = 0.0;
   // Progress watch: where the shopper was when it last made headway.

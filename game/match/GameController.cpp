@@ -36,6 +36,7 @@ void GameController::Awake() {
 void GameController::Start() {
   // One record per spot at most, so the coin pass never grows the list.
   unavailableCoinSpawnPoints.reserve(coinSpawnPoints.size());
+  takenCoins_.reserve(coinSpawnPoints.size());
   for (const auto& point : coinSpawnPoints)
     if (point) SpawnCoin(*point);
 }
@@ -150,16 +151,18 @@ void GameController::PickItem(GameItem& item, PlayerView& playerView) {
 
 void GameController::PickCoin(CoinView& view, PlayerView& pv) {
   // Already taken by another shopper earlier in the same physics step.
-  if (view.gameObject().destroyPending()) return;
+  if (view.gameObject().destroyPending() || !view.isActiveAndEnabled()) return;
   if (pv.self) {
     if (SoundManager::Instance) {
       SoundManager::Instance->PlaySound(SoundManager::Instance->coin);
       SoundManager::Instance->HapticLight();
     }
-    StoreManager::GiveProduct(StoreManager::DEFAULT_VIRTUAL_CURENCY, 1);
+    static const std::string coins = StoreManager::DEFAULT_VIRTUAL_CURENCY;  // made once, not per coin
+    StoreManager::GiveProduct(coins, 1);
   }
   if (view.spawnPoint) unavailableCoinSpawnPoints.push_back({view.spawnPoint, tr::WallClock::Now()});
-  tr::Destroy(view.gameObject());
+  view.gameObject().SetActive(false);
+  takenCoins_.emplace_back(view.gameObject());
 }
 
 tr::Ref<tr::GameObject> GameController::SpawnCoin(tr::Transform& point) {
@@ -167,10 +170,16 @@ tr::Ref<tr::GameObject> GameController::SpawnCoin(tr::Transform& point) {
     tr::Log::Line("GameController: no coin template; no coin placed");
     return {};
   }
+  tr::GameObject* taken = nullptr;
+  while (taken == nullptr && !takenCoins_.empty()) {
+    taken = takenCoins_.front().get();  // the longest taken, usually this spot's own
+    takenCoins_.erase(takenCoins_.begin());
+    if (taken != nullptr && (taken->destroyPending() || taken->activeSelf())) taken = nullptr;
+  }
   tr::Scene& scene = gameObject().scene();
-  // Held in a build so the coin wakes where it belongs.
+  // Held in a build (or switched off) so the coin wakes where it belongs.
   scene.BeginBuild();
-  tr::GameObject& coin = scene.Instantiate(coinPrefab);
+  tr::GameObject& coin = taken != nullptr ? *taken : scene.Instantiate(coinPrefab);
   coin.transform().SetLocalRotation(glm::identity<glm::quat>());
   coin.transform().SetLocalScale(Vect::one);
   coin.transform().SetPosition(point.position());
@@ -178,6 +187,7 @@ tr::Ref<tr::GameObject> GameController::SpawnCoin(tr::Transform& point) {
   if (view == nullptr) view = &coin.AddComponent<CoinView>();
   view->spawnPoint = point;
   scene.EndBuild();
+  if (taken != nullptr) coin.SetActive(true);
   return coin;
 }
 

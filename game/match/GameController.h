@@ -84,11 +84,13 @@ class GameController : public tr::Component {
   // taken and handed to the player controller.
   void PickItem(GameItem& item, PlayerView& playerView);
   // A shopper touched a coin: the local player gains one coin (with sound
-  // and a light haptic pulse); the spot is remembered and the coin goes.
+  // and a light haptic pulse); the spot is remembered and the coin goes
+  // (switched off and kept for SpawnCoin to place again).
   void PickCoin(CoinView& view, PlayerView& pv);
-  // Makes a coin from coinPrefab at `point`'s world position (scale 1, no
-  // rotation) remembering `point` in its CoinView. Empty (after a log
-  // line) without a coin template.
+  // Places a coin at `point`'s world position (scale 1, no rotation)
+  // remembering `point` in its CoinView: a taken one switched on again, else
+  // a new one from coinPrefab. Empty (after a log line) without a coin
+  // template.
   tr::Ref<tr::GameObject> SpawnCoin(tr::Transform& point);
   [[nodiscard]] static const std::string& GetRandomItemName();
   // Shows `second` in the warning banner for 6 s (restarting the 6 s if a
@@ -119,4 +121,5 @@ class GameController : public tr::Component {
   int countdownShown_ = -1;  // the whole seconds the countdown shows
   char clockText_[16] = {};
   std::string shownClock_;  // the clock text announced last
+  std::vector<tr::Ref<tr::GameObject>> takenCoins_;  // switched off, for SpawnCoin
 };

@@ -45,4 +45,6 @@ class IOLeaderboardService : public tr::Component {
   // fourth "<n>th "), the name, a space and the amount in K form. `place`
   // counts from 1.
   [[nodiscard]] static std::string LineText(int place, const std::string& name, double amount);
+  // The same, written over `out` (which keeps its storage).
+  static void WriteLineText(std::string& out, int place, const std::string& name, double amount);
 };

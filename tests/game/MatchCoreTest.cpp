@@ -348,6 +348,8 @@ TEST_F(MatchTest, TakenCoinsComeBackAtTheirSpotsOneNeighbourPerPass) {
   MoveTo(me, OnCoinSpot(1));
   MoveTo(me, kAway);
   ASSERT_TRUE(Coins().empty());
+  const auto made = All<CoinView>(true);  // taken coins wait, switched off
+  ASSERT_EQ(made.size(), 2u);
   auto pass = [&] {
     game().dtForRespawnCoins = 1.0f;
     world.Frame();
@@ -367,6 +369,7 @@ TEST_F(MatchTest, TakenCoinsComeBackAtTheirSpotsOneNeighbourPerPass) {
   ASSERT_EQ(coins.size(), 2u);
   EXPECT_EQ(coins[1]->spawnPoint, &spotB);
   EXPECT_TRUE(game().unavailableCoinSpawnPoints.empty());
+  EXPECT_EQ(All<CoinView>(true), made) << "the coins come back, none is made anew";
 }
 
 TEST_F(MatchTest, CoinPassesRunAboutEveryFiveSecondsOfMatchTime) {
