@@ -24,11 +24,16 @@ using tr::CreateGameObject;
 
 // An engine with a navigation system, logging muted.
 struct NavWorld {
+  static tr::EngineSystemsConfig Config() {
+    tr::EngineSystemsConfig c{.navigation = true};
+    c.navigationSettings.maxAgents = 512;  // room for the largest crowd measured
+    return c;
+  }
   NavWorld() : oldSink(tr::Log::SetSink([](std::string_view) {})) {}
   ~NavWorld() { tr::Log::SetSink(std::move(oldSink)); }
   tr::Log::Sink oldSink;
   tr::Engine engine;
-  tr::EngineSystems systems{engine, {.navigation = true}};
+  tr::EngineSystems systems{engine, Config()};
   tr::NavigationSystem& nav = *systems.navigation();
 };
 

@@ -62,7 +62,10 @@ dtCrowdAgentParams MakeParams(const NavMeshAgent& a, float maxSpeed) {
   dtCrowdAgentParams p{};
   p.radius = std::max(a.radius, 0.01f);
   p.height = std::max(a.height, 0.01f);
-  p.collisionQueryRange = p.radius * 12.0f;
+  // Neighbours and walls within six radii (2.7 m for a shopper) steer an
+  // agent: near enough to pass each other in an aisle, and short enough
+  // that a crowd twice as dense costs about twice as much, not three times.
+  p.collisionQueryRange = p.radius * 6.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
