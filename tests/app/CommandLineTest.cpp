@@ -43,6 +43,7 @@ TEST(CommandLineTest, BadInputNamesTheOption) {
       {{"--window", "540"}, "--window"},
       {{"--window", "10x10"}, "--window"},
       {{"--matches", "0"}, "--matches"},
+      {{"--race-report"}, "--race-report needs --matches N"},
       {{"--headless", "--no-render"}, "exclude"},
       {{"--data-dir"}, "--data-dir"},
   };
