@@ -48,6 +48,7 @@ double PeakRssMb() {
 }
 
 struct Figures {
+  tr::DeviceStats draws;  // of the last frame timed
   double wallMs = 0.0;    // mean per frame
   double cpuMs = 0.0;     // mean per frame, every thread
   double medianMs = 0.0;
@@ -126,6 +127,7 @@ int MeasureStore(int frames, const std::string& render, Figures& out) {
   ms.reserve(static_cast<std::size_t>(frames));
   int inMatch = 0;
   double cpu0 = 0.0;
+  tr::DeviceStats draws;
   Clock::time_point t0, last;
   game.SetFrameHook([&] {
     const auto now = Clock::now();
@@ -136,13 +138,17 @@ int MeasureStore(int frames, const std::string& render, Figures& out) {
       t0 = now;
     } else if (inMatch > 60) {
       ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-      if (static_cast<int>(ms.size()) >= frames) tr::Engine::Get().RequestQuit();
+      if (static_cast<int>(ms.size()) >= frames) {
+        draws = tr::Platform::Current()->device().stats();
+        tr::Engine::Get().RequestQuit();
+      }
     }
     last = now;
   });
   const int code = game.Run();
   const double wall = std::chrono::duration<double>(last - t0).count();
   out = Summarise(std::move(ms), wall, ProcessCpuSeconds() - cpu0);
+  out.draws = draws;
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
   return code;
@@ -181,6 +187,8 @@ int main(int argc, char** argv) {
   std::printf("store frame median wall: %.2f ms\n", store.medianMs);
   std::printf("store frame max wall after the first second: %.2f ms (target <= 50 ms)\n", store.maxMs);
   std::printf("store frames timed: %d\n", store.frames);
+  std::printf("store frame draws: %d calls, %d instances, %lld triangles\n", store.draws.drawCalls,
+              store.draws.instances, store.draws.triangles);
   std::printf("peak rss: %.1f MB (target < 300 MB for a whole match)\n", PeakRssMb());
   return 0;
 }
