@@ -93,7 +93,7 @@ struct Shelf {
 
 // What counters, timers and amounts print: the glyphs that keep changing
 // while a text stays up.
-std::u32string DefaultGlyphSet() { return U"0123456789$,.:+-%xK"; }
+constexpr std::u32string_view kSizeGlyphs = U"0123456789$,.:+-%xK";
 
 // One decoded code point during layout.
 struct Item {
@@ -130,9 +130,7 @@ struct Font::Impl {
   int nextShelfY = 0;
   int setPixelSize = 0;
   std::unordered_map<std::uint64_t, Glyph> glyphs;
-  // A size's first use rasterises all of these at once.
-  std::u32string glyphSet = DefaultGlyphSet();
-  std::vector<int> readySizes;
+  std::vector<int> readySizes;  // kSizeGlyphs are in the atlas at these sizes
 
   std::vector<Item> items;
   std::vector<Line> lines;
@@ -249,13 +247,13 @@ struct Font::Impl {
     return Rasterise(cp, px, reset);
   }
 
-  // The whole glyph set at `px`, on the size's first use: one atlas change
-  // instead of a new glyph now and then while a match runs. False when the
-  // size was ready already.
+  // kSizeGlyphs at `px`, on the size's first use: one atlas change instead
+  // of a new digit now and then while a counter runs. False when the size
+  // was ready already.
   bool PrepareSize(int px, bool& reset) {
     if (std::find(readySizes.begin(), readySizes.end(), px) != readySizes.end()) return false;
     readySizes.push_back(px);
-    for (char32_t c : glyphSet)
+    for (char32_t c : kSizeGlyphs)
       if (glyphs.find(Key(c, px)) == glyphs.end()) Rasterise(c, px, reset);
     // A rebuilt atlas forgets every size; this one is back in it.
     if (std::find(readySizes.begin(), readySizes.end(), px) == readySizes.end()) readySizes.push_back(px);
@@ -388,19 +386,6 @@ bool Font::AddImage(int width, int height, const std::uint8_t* alpha, AtlasRegio
   return true;
 }
 std::uint32_t Font::atlasGeneration() const noexcept { return impl_->generation; }
-
-void Font::SetGlyphSet(std::string_view utf8) {
-  impl_->glyphSet.clear();
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t cp = NextCodePoint(utf8, pos);
-    if (impl_->glyphSet.find(cp) == std::u32string::npos) impl_->glyphSet.push_back(cp);
-  }
-}
-
-void Font::Prepare(std::span<const float> pixelSizes) {
-  bool reset = false;
-  for (float size : pixelSizes) impl_->PrepareSize(RoundSize(size), reset);
-}
 bool Font::valid() const noexcept { return impl_->valid(); }
 
 float Font::LineHeight(float pixelSize) const {

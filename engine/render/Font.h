@@ -6,7 +6,6 @@
 // fontconfig. Used by the screen canvas's Text and the world-space TextMesh.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,13 +86,10 @@ class Font {
                                    float boxWidth, float boxHeight, bool wrap, TextLayout& scratch);
   [[nodiscard]] float LineHeight(float pixelSize) const;
 
-  // The glyph set: the first layout at a pixel size rasterises every glyph
-  // of it at that size at once, so a counter or timer finds its next digits
-  // in the atlas. Other glyphs come with the first text that uses them.
-  // Digits and what amounts and times print ("$,.:+-%xK") unless set.
-  void SetGlyphSet(std::string_view utf8);
-  // Rasterises the glyph set at these sizes now.
-  void Prepare(std::span<const float> pixelSizes);
+  // The first layout at a pixel size also rasterises the digits and what
+  // amounts and times print ("$,.:+-%xK") at that size, so a counter or a
+  // timer finds its next glyphs in the atlas; other glyphs come with the
+  // first text that uses them.
   [[nodiscard]] float Ascender(float pixelSize) const;
 
   // Alpha holds glyph coverage, rgb is white. Grows (and MarkChanged) as
