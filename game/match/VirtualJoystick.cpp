@@ -1,11 +1,14 @@
 #include "game/match/VirtualJoystick.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -18,9 +21,36 @@ void VirtualJoystick::Awake() {
 }
 
 void VirtualJoystick::OnPointerDown(const tr::PointerEventData& e) {
+  if (!bgImg || !bgImg->gameObject().activeInHierarchy()) return;
   pointerHeld_ = true;
   padSteering_ = false;
+  if (floating) FloatTo(e.position);
   DragTo(e.position);
+}
+
+void VirtualJoystick::FloatTo(glm::vec2 screen) {
+  tr::RectTransform& ring = bgImg->rectTransform();
+  const tr::CanvasRect r = ring.rect();
+  const tr::Affine2 toScreen = ring.localToScreen();
+  const float scale = toScreen.UniformScale();
+  if (r.width <= 0.0f || r.height <= 0.0f || scale <= 0.0f) return;
+  const glm::vec2 half = glm::vec2(r.width, r.height) * (0.5f * scale);
+  const glm::vec2 size(static_cast<float>(tr::Screen::width), static_cast<float>(tr::Screen::height));
+  glm::vec2 target = screen;
+  for (int i = 0; i < 2; ++i)
+    target[i] = 2.0f * half[i] <= size[i] ? std::clamp(target[i], half[i], size[i] - half[i]) : size[i] * 0.5f;
+  glm::vec2 from, to;
+  if (!ring.ScreenToLocal(toScreen.Apply(r.center()), from) || !ring.ScreenToLocal(target, to)) return;
+  if (!moved_) ringHome_ = ring.anchoredPosition();
+  moved_ = true;
+  const glm::vec3 localScale = ring.transform().localScale();
+  ring.SetAnchoredPosition(ring.anchoredPosition() + (to - from) * glm::vec2(localScale.x, localScale.y));
+}
+
+void VirtualJoystick::GoHome() {
+  if (!moved_ || !bgImg) return;
+  bgImg->rectTransform().SetAnchoredPosition(ringHome_);
+  moved_ = false;
 }
 
 void VirtualJoystick::OnBeginDrag(const tr::PointerEventData& e) { DragTo(e.position); }
@@ -30,6 +60,7 @@ void VirtualJoystick::OnDrag(const tr::PointerEventData& e) { DragTo(e.position)
 void VirtualJoystick::OnPointerUp(const tr::PointerEventData& /*e*/) {
   pointerHeld_ = false;
   Release();
+  GoHome();
 }
 
 void VirtualJoystick::DragTo(glm::vec2 screen) {
@@ -114,4 +145,5 @@ void VirtualJoystick::OnDisable() {
   pointerHeld_ = false;
   padSteering_ = keySteering_ = false;
   Release();
+  GoHome();
 }

@@ -5,6 +5,13 @@
 // arrow keys and WASD, feed the same direction while no finger holds the
 // ring.
 //
+// Floating: the component sits on a larger touch area (its object's
+// graphic, the lower part of the screen) with the ring inside it. A press
+// anywhere on the area brings the ring there, centred on the finger (kept
+// whole on screen), and the drag steers from that point; on release the
+// ring goes back to where the scene put it. The ring's rectangle still
+// gives the scale: its edge is a direction of length 1.
+//
 // InputDirection is in joystick space: x from the horizontal drag (+ right
 // on screen), y always 0, z from the vertical drag (+ up on screen); length
 // at most 1, zero while nothing holds it. PlayerMovement turns it into a
@@ -38,12 +45,16 @@ class VirtualJoystick : public tr::Component,
   tr::Ref<tr::Image> jsImg;
   // Scene data; no behaviour reads it.
   tr::Ref<tr::Transform> jstick;
+  // See the floating joystick above; false: only presses on the ring count
+  // and the ring stays put. Scene data.
+  bool floating = false;
   // The main camera when the joystick woke; no behaviour reads it.
   tr::Ref<tr::Camera> mainCam;
 
   [[nodiscard]] const glm::vec3& InputDirection() const noexcept { return inputDirection_; }
 
-  // Pointer down is handled exactly as a drag at the pressed point.
+  // Pointer down is handled exactly as a drag at the pressed point (after a
+  // floating ring has come to it). Ignored while the ring is hidden.
   void OnPointerDown(const tr::PointerEventData& e) override;
   void OnBeginDrag(const tr::PointerEventData& e) override;
   void OnDrag(const tr::PointerEventData& e) override;
@@ -75,9 +86,16 @@ class VirtualJoystick : public tr::Component,
  private:
   void SetDirection(const glm::vec3& direction);
   void Release();
+  // Moves the ring so its centre is at `screen`, as near as the screen's
+  // edges let it.
+  void FloatTo(glm::vec2 screen);
+  // The ring back at its resting place.
+  void GoHome();
 
   glm::vec3 inputDirection_{0.0f};
   bool pointerHeld_ = false;
   bool padSteering_ = false;  // the stick, not a finger, set the direction
   bool keySteering_ = false;  // the keys set the direction
+  bool moved_ = false;        // the ring floats away from ringHome_
+  glm::vec2 ringHome_{0.0f};  // the ring's anchored position as the scene put it
 };

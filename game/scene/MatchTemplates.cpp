@@ -99,26 +99,39 @@ tr::Template MakePlayerScoreRowTemplate() { return tr::Template{"PlayerScoreInfo
 
 namespace {
 
+// The touch area: the lower part of the screen, full width, up to just
+// under the how-to-play hint (so its close button stays free).
+constexpr float kJoystickAreaHeight = 530.0f;
+
 void BuildJoystick(tr::GameObject& root) {
-  tr::RectTransform& ring = tr::EnsureRectTransform(root);
+  tr::RectTransform& area = tr::EnsureRectTransform(root);
+  area.SetAnchors(glm::vec2(0.0f, 0.0f), glm::vec2(1.0f, 0.0f));
+  area.SetPivot(glm::vec2(0.5f, 0.0f));
+  area.SetSizeDelta(glm::vec2(0.0f, kJoystickAreaHeight));
+  area.SetAnchoredPosition(glm::vec2(0.0f));
+  auto& touch = root.AddComponent<tr::Image>();
+  touch.color = glm::vec4(0.0f);  // takes presses, draws nothing
+
+  tr::GameObject& ringObj = tr::CreateUIObject("Ring", &root.transform());
+  tr::RectTransform& ring = *ringObj.GetComponent<tr::RectTransform>();
   ring.SetAnchors(glm::vec2(0.5f, 0.0f), glm::vec2(0.5f, 0.0f));
   ring.SetPivot(glm::vec2(0.5f));
   ring.SetSizeDelta(glm::vec2(360.0f));
   ring.SetAnchoredPosition(glm::vec2(0.0f, 330.0f));
-  auto& bg = root.AddComponent<tr::Image>();
+  auto& bg = ringObj.AddComponent<tr::Image>();
   bg.sprite = tr::Sprite::Ring(0.12f);
   bg.color = glm::vec4(1.0f, 1.0f, 1.0f, 0.55f);
 
   // A soft disc inside the ring shows its whole area is live.
-  tr::GameObject& fill = tr::CreateUIObject("Area", &root.transform());
+  tr::GameObject& fill = tr::CreateUIObject("Area", &ringObj.transform());
   tr::RectTransform& fillRect = *fill.GetComponent<tr::RectTransform>();
   fillRect.Stretch();
-  auto& area = fill.AddComponent<tr::Image>();
-  area.sprite = tr::Sprite::Circle();
-  area.color = glm::vec4(0.0f, 0.0f, 0.0f, 0.18f);
-  area.raycastTarget = false;
+  auto& disc = fill.AddComponent<tr::Image>();
+  disc.sprite = tr::Sprite::Circle();
+  disc.color = glm::vec4(0.0f, 0.0f, 0.0f, 0.18f);
+  disc.raycastTarget = false;
 
-  tr::GameObject& handle = tr::CreateUIObject("Handle", &root.transform());
+  tr::GameObject& handle = tr::CreateUIObject("Handle", &ringObj.transform());
   tr::RectTransform& handleRect = *handle.GetComponent<tr::RectTransform>();
   handleRect.SetAnchors(glm::vec2(0.5f), glm::vec2(0.5f));
   handleRect.SetSizeDelta(glm::vec2(150.0f));
@@ -132,6 +145,7 @@ void BuildJoystick(tr::GameObject& root) {
   joystick.bgImg = &bg;
   joystick.jsImg = &knob;
   joystick.jstick = &root.transform();
+  joystick.floating = true;
   root.SetActive(false);
 }
 

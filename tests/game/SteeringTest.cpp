@@ -116,35 +116,64 @@ class SteeringTest : public ::testing::Test {
 
 // The ring is 360 units wide: 180 pixels at 540 x 960, so 90 pixels from
 // its centre is its edge. Screen y grows downwards, the joystick's z up.
+// The ring comes to the press: a drag then steers from the pressed point.
 TEST_F(SteeringTest, JoystickDirectionAndHandleFollowThePointer) {
   ASSERT_NEAR(Ring().w, 180.0f, 0.5f);
+  const glm::vec2 home = Ring().center();
   struct Case {
     const char* label;
-    glm::vec2 press, drag;  // pixels from the ring's centre; drag (0, 0): none
+    glm::vec2 press, drag;  // press: pixels from the ring's resting centre; drag: from the press
     glm::vec3 direction;
     glm::vec2 handle;  // canvas units
   };
   const float d = std::sqrt(0.5f);
   const Case cases[] = {
-      {"inside, right", {45, 0}, {0, 0}, {0.5f, 0, 0}, {60, 0}},
-      {"inside, up", {0, -45}, {0, 0}, {0, 0, 0.5f}, {0, 60}},
-      {"inside, down left", {-27, 36}, {0, 0}, {-0.3f, 0, -0.4f}, {-36, -48}},
+      {"pressed only", {60, -40}, {0, 0}, {0, 0, 0}, {0, 0}},
+      {"inside, right", {0, 0}, {45, 0}, {0.5f, 0, 0}, {60, 0}},
+      {"inside, up", {-100, -20}, {0, -45}, {0, 0, 0.5f}, {0, 60}},
+      {"inside, down left", {30, 0}, {-27, 36}, {-0.3f, 0, -0.4f}, {-36, -48}},
       {"dragged to the left edge", {0, 0}, {-90, 0}, {-1, 0, 0}, {-120, 0}},
-      {"dragged far outside to the right", {20, 0}, {300, 0}, {1, 0, 0}, {120, 0}},
+      {"dragged far outside to the right", {-60, 0}, {300, 0}, {1, 0, 0}, {120, 0}},
       {"dragged far outside, up right", {0, 0}, {400, -400}, {d, 0, d}, {120 * d, 120 * d}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    Press(FromRing(c.press));
-    if (c.drag != glm::vec2(0.0f)) Move(FromRing(c.drag));
+    const glm::vec2 press = home + c.press;
+    Press(press);
+    EXPECT_NEAR(Ring().center().x, press.x, 0.5f);
+    EXPECT_NEAR(Ring().center().y, press.y, 0.5f);
+    ExpectNear(joystick->InputDirection(), glm::vec3(0.0f), 2e-3f);
+    if (c.drag != glm::vec2(0.0f)) Move(press + c.drag);
     ExpectNear(joystick->InputDirection(), c.direction, 2e-3f);
     EXPECT_LE(glm::length(joystick->InputDirection()), 1.0f + 1e-5f);
     EXPECT_NEAR(Handle().x, c.handle.x, 0.3f);
     EXPECT_NEAR(Handle().y, c.handle.y, 0.3f);
-    Release(FromRing(c.drag));
+    Release(press + c.drag);
     EXPECT_EQ(joystick->InputDirection(), glm::vec3(0.0f));
     EXPECT_EQ(Handle(), glm::vec2(0.0f));
+    EXPECT_NEAR(Ring().center().x, home.x, 0.01f) << "back at its place";
+    EXPECT_NEAR(Ring().center().y, home.y, 0.01f);
   }
+}
+
+// Near the screen's edge the ring stops where it is whole on screen, and
+// the press already steers from its centre; above the touch area a press
+// leaves the joystick alone.
+TEST_F(SteeringTest, FloatingRingStaysOnScreenAndOnlyTheLowerPartTakesPresses) {
+  const float bottom = static_cast<float>(tr::Screen::height);
+  Press({5.0f, bottom - 5.0f});
+  EXPECT_NEAR(Ring().x, 0.0f, 0.5f);
+  EXPECT_NEAR(Ring().y + Ring().h, bottom, 0.5f);
+  ExpectNear(joystick->InputDirection(), glm::normalize(glm::vec3(-85.0f, 0.0f, -85.0f)), 2e-3f);
+  Release({5.0f, bottom - 5.0f});
+
+  const glm::vec2 home = Ring().center();
+  Press({400.0f, 300.0f});
+  EXPECT_FALSE(joystick->held());
+  EXPECT_EQ(Ring().center(), home);
+  Move({480.0f, 300.0f});
+  EXPECT_EQ(joystick->InputDirection(), glm::vec3(0.0f));
+  Release({480.0f, 300.0f});
 }
 
 // The direction is measured from the ring's centre: a ring whose pivot is
@@ -281,7 +310,11 @@ TEST_F(SteeringTest, JoystickTurnsTheShopperTowardsItsDirectionOnScreen) {
   PlayerView& shopper = MakeShopper(kSpeed);  // facing +z, up the screen
   world.Frame();
   const float startX = camera->WorldToScreenPoint(Position(shopper)).x;
-  Press(FromRing({90, 0}));
+  // Pressed beside the ring's resting place: the ring comes there and the
+  // drag from the press steers.
+  Press(FromRing({-150, 40}));
+  EXPECT_TRUE(Running(shopper));
+  Move(FromRing({90, 0}));
   const float turned = std::acos(glm::clamp(glm::dot(Facing(shopper), glm::vec3(0, 0, 1)), -1.0f, 1.0f));
   EXPECT_GT(turned, 0.0f);
   EXPECT_LE(turned, kSpeed * kDt + 1e-4f);
