@@ -119,6 +119,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--window") {
       if (!value(v) || !ParseSize(v, o.width, o.height))
         return fail("--window needs a size like 540x960 (each side 64 to 16384)");
+      o.sizeGiven = true;
     } else {
       return fail(fmt::format("unknown option '{}'", a));
     }

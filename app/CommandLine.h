@@ -22,6 +22,7 @@ struct Options {
   bool raceReport = false;        // with matches: how the computer shoppers raced
   int width = 540;
   int height = 960;
+  bool sizeGiven = false;  // --window was given
   bool fullscreen = false;
   bool help = false;
   bool version = false;

@@ -49,6 +49,33 @@ namespace {
 const char* ModeName(RunMode mode) {
   return mode == RunMode::Window ? "window" : mode == RunMode::Headless ? "headless" : "no-render";
 }
+
+// Where the window was when the last windowed run ended.
+constexpr const char* WINDOW_X_KEY = "window_x";
+constexpr const char* WINDOW_Y_KEY = "window_y";
+constexpr const char* WINDOW_WIDTH_KEY = "window_width";
+constexpr const char* WINDOW_HEIGHT_KEY = "window_height";
+constexpr const char* WINDOW_FULLSCREEN_KEY = "window_fullscreen";
+
+std::optional<tr::RememberedWindow> LoadWindowState() {
+  if (!tr::Preferences::HasKey(WINDOW_WIDTH_KEY)) return std::nullopt;
+  tr::RememberedWindow w;
+  w.rect = {tr::Preferences::GetInt(WINDOW_X_KEY), tr::Preferences::GetInt(WINDOW_Y_KEY),
+            tr::Preferences::GetInt(WINDOW_WIDTH_KEY), tr::Preferences::GetInt(WINDOW_HEIGHT_KEY)};
+  w.fullscreen = tr::Preferences::GetInt(WINDOW_FULLSCREEN_KEY) != 0;
+  // A size no window could have is not taken back.
+  if (w.rect.width < 64 || w.rect.height < 64 || w.rect.width > 16384 || w.rect.height > 16384) return std::nullopt;
+  return w;
+}
+
+void SaveWindowState(const tr::RememberedWindow& w) {
+  if (w.rect.width <= 0 || w.rect.height <= 0) return;
+  tr::Preferences::SetInts({{WINDOW_X_KEY, w.rect.x},
+                            {WINDOW_Y_KEY, w.rect.y},
+                            {WINDOW_WIDTH_KEY, w.rect.width},
+                            {WINDOW_HEIGHT_KEY, w.rect.height},
+                            {WINDOW_FULLSCREEN_KEY, w.fullscreen ? 1 : 0}});
+}
 }  // namespace
 
 struct GameApp::Impl {
@@ -84,6 +111,7 @@ GameApp::~GameApp() {
   impl_->systems.reset();
   impl_->engine.reset();
   AnalyticsService::Uninstall();
+  if (const auto window = impl_->platform.windowState()) SaveWindowState(*window);
   tr::Preferences::Close();
 }
 
@@ -147,20 +175,21 @@ int GameApp::Impl::Setup() {
                                                 : tr::PlatformMode::NoRender;
   pc.width = options.width;
   pc.height = options.height;
+  pc.sizeAsked = options.sizeGiven;
   pc.fullscreen = options.fullscreen;
   pc.fixedDeltaTime = options.fixedDt.value_or(1.0 / 60.0);
   pc.render = GameSettings::Current().render;
+  if (!tr::Preferences::Open(dataDir)) tr::Log::Warning("trolley-rush: preferences could not be opened; nothing will be saved");
   if (pc.mode == tr::PlatformMode::Windowed) {
     pc.iconSize = 64;
     pc.iconRgba = DrawIcon(pc.iconSize);
+    pc.remembered = LoadWindowState();
   }
   if (!platform.Start(pc)) {
     if (options.mode == RunMode::Window)
       tr::Log::Error("trolley-rush: no window could be opened; try --headless or --no-render");
     return 1;
   }
-
-  if (!tr::Preferences::Open(dataDir)) tr::Log::Warning("trolley-rush: preferences could not be opened; nothing will be saved");
 
   engine = std::make_unique<tr::Engine>();
   tr::EngineSystemsConfig config{.ui = true,

@@ -55,6 +55,7 @@ struct Platform::Impl {
   bool vsync = false;
   bool minimized = false;
   bool fullscreen = false;
+  IntRect windowedRect;  // the window out of fullscreen, as last seen
   bool quit = false;
   double startTime = 0.0;
   double firstPresent = -1.0;
@@ -96,24 +97,71 @@ struct Platform::Impl {
     return gl != nullptr;
   }
 
+  // The displays as the placement reads them, the window starting on the
+  // first (the primary).
+  WindowPlacementInput PlacementInput() const {
+    WindowPlacementInput in;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+      SDL_Rect r{0, 0, 0, 0};
+      if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+      float hdpi = 0.0f;
+      if (SDL_GetDisplayDPI(i, nullptr, &hdpi, nullptr) != 0) hdpi = 0.0f;
+      in.displays.push_back({{r.x, r.y, r.w, r.h}, hdpi});
+    }
+    in.designWidth = config.width;
+    in.designHeight = config.height;
+    in.sizeAsked = config.sizeAsked;
+    in.fullscreenAsked = config.fullscreen;
+    in.remembered = config.remembered;
+    return in;
+  }
+
   bool OpenSurface() {
     const bool windowed = config.mode == PlatformMode::Windowed;
     Uint32 flags = SDL_WINDOW_OPENGL;
+    WindowPlacementInput placeIn;
+    WindowPlacement place;
+    place.rect = {0, 0, std::max(1, config.width), std::max(1, config.height)};
     if (windowed) {
+      placeIn = PlacementInput();
+      place = PlaceWindow(placeIn);
       flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-      if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
       flags |= SDL_WINDOW_HIDDEN;
     }
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(1, config.width), std::max(1, config.height), flags);
+    const int x = windowed && !placeIn.displays.empty() ? place.rect.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = windowed && !placeIn.displays.empty() ? place.rect.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window = SDL_CreateWindow(config.title.c_str(), x, y, place.rect.width, place.rect.height, flags);
     if (window == nullptr) {
       Log::Error("Platform: the {} window cannot be made: {}", windowed ? "game" : "offscreen", SDL_GetError());
       return false;
     }
-    if (windowed) SetIcon(config);
+    if (windowed) {
+      SetIcon(config);
+      // Now the frame around the window and a desktop's own scaling are
+      // known: placed again with them when that changes the answer.
+      int top = 0, left = 0, bottom = 0, right = 0;
+      if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) placeIn.borders = {top, left, bottom, right};
+      int dw = 0, dh = 0, ww = 0, wh = 0;
+      SDL_GL_GetDrawableSize(window, &dw, &dh);
+      SDL_GetWindowSize(window, &ww, &wh);
+      if (ww > 0 && dw > 0) placeIn.pixelsPerPoint = static_cast<float>(dw) / static_cast<float>(ww);
+      const WindowPlacement again = PlaceWindow(placeIn);
+      if (!placeIn.displays.empty() && !(again.rect == place.rect)) {
+        SDL_SetWindowSize(window, again.rect.width, again.rect.height);
+        SDL_SetWindowPosition(window, again.rect.x, again.rect.y);
+        place = again;
+      }
+      windowedRect = place.rect;
+      const float dpi = placeIn.displays.empty() ? 0.0f
+                                                 : placeIn.displays[static_cast<std::size_t>(place.display)].dpi;
+      Log::Line("Platform: window at {},{} on display {} ({:.0f} dpi){}{}", place.rect.x, place.rect.y, place.display,
+                dpi, place.restored ? ", as last time" : "", place.fullscreen ? ", fullscreen" : "");
+    }
     if (!CreateContext(false) && !CreateContext(true)) {
       Log::Error("Platform: no OpenGL 3.3 or OpenGL ES 3.0 context: {}", SDL_GetError());
       return false;
@@ -125,15 +173,24 @@ struct Platform::Impl {
       SDL_GL_SetSwapInterval(0);
       vsync = false;
     }
-    fullscreen = windowed && config.fullscreen;
+    fullscreen = windowed && place.fullscreen;
     auto glDevice = std::make_unique<GLRenderDevice>(config.samples, config.render);
     RenderSettings::lowDetail = glDevice->softwarePath();
     Log::Line("Platform: {} {}x{}, {}, {} path, {}x multisampling", windowed ? "window" : "offscreen surface",
-              config.width, config.height, glDevice->description(), glDevice->softwarePath() ? "software" : "GPU",
-              glDevice->samples());
+              place.rect.width, place.rect.height, glDevice->description(),
+              glDevice->softwarePath() ? "software" : "GPU", glDevice->samples());
     device = std::move(glDevice);
     UpdateSize();
     return true;
+  }
+
+  // The windowed place, kept while out of fullscreen and not maximised.
+  void NoteWindowedRect() {
+    if (window == nullptr || config.mode != PlatformMode::Windowed || fullscreen) return;
+    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0)
+      return;
+    SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+    SDL_GetWindowSize(window, &windowedRect.width, &windowedRect.height);
   }
 
   void UpdateSize() {
@@ -295,9 +352,16 @@ void Platform::SetTextInputActive(bool active) {
 }
 bool Platform::textInputActive() noexcept { return g_textInput; }
 
+std::optional<RememberedWindow> Platform::windowState() const {
+  const Impl& d = *impl_;
+  if (d.window == nullptr || d.config.mode != PlatformMode::Windowed) return std::nullopt;
+  return RememberedWindow{d.windowedRect, d.fullscreen};
+}
+
 void Platform::SetFullscreen(bool on) {
   Impl& d = *impl_;
   if (d.window == nullptr || d.config.mode != PlatformMode::Windowed || on == d.fullscreen) return;
+  if (on) d.NoteWindowedRect();
   if (SDL_SetWindowFullscreen(d.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Line("Platform: fullscreen cannot be {}: {}", on ? "entered" : "left", SDL_GetError());
     return;
@@ -314,7 +378,11 @@ void Platform::HandleEvent(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: d.RequestQuit(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: d.UpdateSize(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+          d.UpdateSize();
+          d.NoteWindowedRect();
+          break;
+        case SDL_WINDOWEVENT_MOVED: d.NoteWindowedRect(); break;
         case SDL_WINDOWEVENT_MINIMIZED: d.SetMinimized(true, *this); break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED: d.SetMinimized(false, *this); break;

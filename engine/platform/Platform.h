@@ -24,6 +24,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Event.h"
+#include "engine/platform/WindowPlacement.h"
 #include "engine/render/RenderPath.h"
 
 union SDL_Event;
@@ -39,10 +40,16 @@ enum class PlatformMode : std::uint8_t { Windowed, Headless, NoRender };
 struct PlatformConfig {
   PlatformMode mode = PlatformMode::Windowed;
   // Window size in points (Windowed), surface pixels (Headless) or the
-  // virtual screen size (NoRender).
+  // virtual screen size (NoRender). Windowed, unless sizeAsked, this is the
+  // size at 96 dpi: the window opens where and how large PlaceWindow says
+  // (scaled to the display's DPI, fitted into its usable area).
   int width = 540;
   int height = 960;
+  bool sizeAsked = false;   // Windowed: width x height exactly (given on the command line)
   bool fullscreen = false;  // Windowed: start in desktop fullscreen
+  // Windowed: the window of the last run, taken back while its place is
+  // still on a display (see windowState()).
+  std::optional<RememberedWindow> remembered;
   std::string title = "Trolley Rush";
   bool vsync = true;        // Windowed: synchronise with the display when it can
   int samples = 4;          // multisampling of the frame (GPU path)
@@ -105,6 +112,10 @@ class Platform {
   Event<bool> minimizedChanged;
   [[nodiscard]] bool fullscreen() const noexcept;
   void SetFullscreen(bool on);
+  // Windowed: the window's inside as last seen out of fullscreen (desktop
+  // coordinates, points) and whether it is fullscreen now, for the next
+  // start's PlatformConfig::remembered; empty in the other modes.
+  [[nodiscard]] std::optional<RememberedWindow> windowState() const;
   [[nodiscard]] bool vsyncActive() const noexcept;
   // Set by a window close or SDL_QUIT (also passed on to the engine).
   [[nodiscard]] bool quitRequested() const noexcept;
