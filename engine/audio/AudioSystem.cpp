@@ -5,8 +5,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/audio/AudioListener.h"
@@ -23,6 +27,34 @@ namespace {
 AudioSystem* g_current = nullptr;
 
 ALCdevice* Dev(void* p) noexcept { return static_cast<ALCdevice*>(p); }
+
+// Sends the process's standard error to /dev/null while it lives. Used for
+// the moment a device is opened at start-up; the run log file still gets
+// every line the game writes meanwhile.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+      if (saved_ >= 0) ::close(saved_);
+      saved_ = -1;
+    }
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 ALCcontext* Ctx(void* p) noexcept { return static_cast<ALCcontext*>(p); }
 
 }  // namespace
@@ -36,7 +68,7 @@ AudioSystem::AudioSystem(AudioSettings settings) : settings_(std::move(settings)
   settings_.voices = std::max(settings_.voices, 0);
   switch (settings_.mode) {
     case AudioMode::Device:
-      if (!OpenDevice()) Log::Warning("audio: no sound device could be opened; the game runs silent");
+      if (!OpenDevice()) Log::Warning("no sound device: playing silent");
       break;
     case AudioMode::Capture:
       OpenCapture();  // says why when it fails
@@ -60,7 +92,14 @@ AudioSystem::~AudioSystem() {
 AudioSystem* AudioSystem::Current() noexcept { return g_current; }
 
 bool AudioSystem::OpenDevice() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = nullptr;
+  {
+    // The sound libraries print their own diagnostics while they look for
+    // a device (ALSA's card probing on a machine without one); the game
+    // says in one line what came of it instead.
+    const QuietStderr quiet;
+    device = alcOpenDevice(nullptr);
+  }
   if (device == nullptr) return false;
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {

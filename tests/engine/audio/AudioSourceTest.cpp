@@ -3,6 +3,16 @@
 // the same without an audio system, in null mode and while capturing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
 #include <memory>
 #include <vector>
 
@@ -233,14 +243,37 @@ TEST(AudioSourceParams, ValuesAreClampedToTheirRanges) {
   EXPECT_EQ(w.audio->masterVolume(), 1.0f);
 }
 
+// What the process writes to its standard error (fd 2, where the sound
+// libraries print) while `run` runs.
+std::string StandardErrorOf(const std::filesystem::path& file, const std::function<void()>& run) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  EXPECT_GE(out, 0);
+  ::dup2(out, STDERR_FILENO);
+  ::close(out);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(AudioDevice, WithoutASoundCardTheGameSaysOnceThatItRunsSilent) {
   // Machine-independent: either a device opened quietly, or there is none
-  // and exactly one line says so; sources keep time either way.
+  // and exactly one line says so; sources keep time either way. The sound
+  // libraries' own probing (ALSA's card errors) never reaches the terminal.
   test::TestWorld world;
   int silentLines = 0;
   {
-    AudioSystem audio(AudioSettings{AudioMode::Device});
-    world.engine().AddSystem(audio);
+    std::unique_ptr<AudioSystem> audio;
+    const std::string printed = StandardErrorOf(world.dataDir() / "stderr.txt", [&audio] {
+      audio = std::make_unique<AudioSystem>(AudioSettings{AudioMode::Device});
+    });
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("AL lib"), std::string::npos) << printed;
+    world.engine().AddSystem(*audio);
     AudioSource& s = world.scene().CreateGameObject("s").AddComponent<AudioSource>(Silent(0.5));
     s.Play();
     world.Frames(29);
@@ -248,8 +281,11 @@ TEST(AudioDevice, WithoutASoundCardTheGameSaysOnceThatItRunsSilent) {
     world.Frame();
     EXPECT_FALSE(s.isPlaying());
     for (const std::string& line : world.log())
-      if (line.find("silent") != std::string::npos) ++silentLines;
-    EXPECT_EQ(silentLines, audio.audible() ? 0 : 1);
+      if (line.find("silent") != std::string::npos) {
+        ++silentLines;
+        EXPECT_NE(line.find("no sound device: playing silent"), std::string::npos) << line;
+      }
+    EXPECT_EQ(silentLines, audio->audible() ? 0 : 1);
   }
   EXPECT_LE(silentLines, 1);
   // The system left the engine when it went; frames still run.
