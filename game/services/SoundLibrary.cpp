@@ -706,13 +706,24 @@ std::future<SoundLibrary>& Making() {
   static std::future<SoundLibrary> making;
   return making;
 }
+
+// Set once a thread was started or Shared() made the set itself.
+bool& Started() {
+  static bool started = false;
+  return started;
+}
 }  // namespace
 
 void SoundLibrary::StartMaking() {
-  if (!Making().valid()) Making() = std::async(std::launch::async, [] { return Make(); });
+  if (Started()) return;
+  Started() = true;
+  Making() = std::async(std::launch::async, [] { return Make(); });
 }
 
 const SoundLibrary& SoundLibrary::Shared() {
-  static const SoundLibrary shared = Making().valid() ? Making().get() : Make();
+  static const SoundLibrary shared = [] {
+    Started() = true;
+    return Making().valid() ? Making().get() : Make();
+  }();
   return shared;
 }

@@ -37,6 +37,7 @@ struct SoundLibrary {
   // StartMaking's thread, waiting for it if need be). Main thread only.
   [[nodiscard]] static const SoundLibrary& Shared();
   // Starts synthesising the set on a thread of its own, so start-up goes
-  // on meanwhile. Main thread only, before the first Shared().
+  // on meanwhile (once per process; later calls do nothing). Main thread
+  // only, before the first Shared().
   static void StartMaking();
 };
