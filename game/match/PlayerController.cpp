@@ -186,27 +186,25 @@ void PlayerController::ShowPopUp(int prefabIndex, const char* prefix, double amo
                           ? &popUpTotals_[static_cast<std::size_t>(prefabIndex)]
                           : nullptr;
   const double now = tr::Time::time;
-  tr::Ref<tr::GameObject> popUp;
-  if (burst != nullptr && burst->shown && burst->shown->activeSelf() && now - burst->at < POP_UP_MERGE_SECONDS) {
-    popUp = burst->shown;
-    burst->total = Price::RoundToCents(burst->total + amount);
-    popUp->SetActive(false);  // shown again below: its rise starts over
-  } else {
-    popUp = coinPopUpPool->Pool(prefabIndex);
-    if (!popUp) return;
-    if (burst != nullptr) {
-      burst->shown = popUp;
-      burst->total = amount;
-    }
-  }
+  const bool merge =
+      burst != nullptr && burst->shown && burst->shown->activeSelf() && now - burst->at < POP_UP_MERGE_SECONDS;
+  tr::Ref<tr::GameObject> popUp = merge ? burst->shown : coinPopUpPool->Pool(prefabIndex);
+  if (!popUp) return;
   if (burst != nullptr) {
+    burst->total = merge ? Price::RoundToCents(burst->total + amount) : amount;
+    burst->shown = popUp;
     burst->at = now;
     amount = burst->total;
   }
-  PlaceAtOrigin(popUp->transform());
   popUpText_.assign(prefix);
   Price::AppendText(popUpText_, amount);
-  if (auto* view = popUp->GetComponent<PopUpPointView>()) view->SetText(popUpText_);
+  auto* view = popUp->GetComponent<PopUpPointView>();
+  if (view != nullptr) view->SetText(popUpText_);
+  if (merge) {
+    if (view != nullptr) view->Refresh();  // at full size, its rise starting over
+    return;
+  }
+  PlaceAtOrigin(popUp->transform());
   popUp->SetActive(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/animation/Animator.h"
 #include "engine/animation/Tween.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -65,6 +66,16 @@ void PopUpPointView::SetText(std::string_view value) {
 std::string_view PopUpPointView::GetText() const { return text ? std::string_view(text->text) : std::string_view(); }
 
 void PopUpPointView::Deactivate() { gameObject().SetActive(false); }
+
+void PopUpPointView::Refresh() {
+  if (!animator || showState.empty()) {
+    gameObject().SetActive(false);
+    gameObject().SetActive(true);
+    return;
+  }
+  if (text) text->SetAlpha(textAlpha_);
+  animator->Play(showState, refreshAt);
+}
 
 tr::Routine PopUpPointView::Fade() {
   co_await tr::WaitForSeconds{0.5f};

@@ -9,6 +9,7 @@
 // After every update the pop-up keeps its whole text on screen: it moves
 // sideways (along the camera's right) until both ends of the text are at
 // least `screenMargin` of the screen's width inside its edges.
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Routine.h"
 
 namespace tr {
+class Animator;
 class AudioSource;
 class TextMesh;
 }  // namespace tr
@@ -27,6 +29,11 @@ class PopUpPointView : public tr::Component {
   tr::Ref<tr::AudioSource> sound;
   // Part of the screen's width kept free at each side.
   float screenMargin = 0.03f;
+  // The showing's animation: Refresh plays `showState` again from
+  // `refreshAt` (normalised time, where its pop-in is over). Optional.
+  tr::Ref<tr::Animator> animator;
+  std::string showState;
+  float refreshAt = 0.0f;
 
   // Writes `value` into `text` (nothing without one).
   void SetText(std::string_view value);
@@ -34,6 +41,9 @@ class PopUpPointView : public tr::Component {
   [[nodiscard]] std::string_view GetText() const;
   // Switches the object off.
   void Deactivate();
+  // Shows the pop-up again at full size, its rise and fade starting over
+  // (after its text changed); without an animator, switched off and on.
+  void Refresh();
   // Waits 0.5 s, fades the text to alpha 0 over 0.1 s, waits 0.5 s and
   // switches the object off. Start it on this component.
   tr::Routine Fade();

@@ -440,8 +440,9 @@ class StoreBuilder {
     pointer.pv = player_;
     pointer.arrow = way;
 
-    // The pop-ups rise over the trolley, so their pool rides along.
-    tr::GameObject& popUps = Child(player, "PopUps", {-0.75f, 1.1f, 1.2f});
+    // The pop-ups rise beside the trolley, clear of the name tag and the
+    // crown over the shopper, so their pool rides along.
+    tr::GameObject& popUps = Child(player, "PopUps", {-1.9f, 1.1f, 0.9f});
     players_->coinPopUpPool = &popUps.AddComponent<ObjectPool>(
         std::vector<tr::Template>{MakePricePopUpTemplate(), MakeCheckoutPopUpTemplate()}, 4);
     players_->selfPlayer = player_;

@@ -82,6 +82,9 @@ tr::Template PopUp(const char* name, float size, glm::vec4 color, float rise, fl
             auto& replay = root.AddComponent<ReplayOnEnable>();
             replay.animator = animator;
             replay.state = "Rise";
+            view.animator = animator;
+            view.showState = "Rise";
+            view.refreshAt = 0.24f / seconds;  // the pop-in is over
           }};
 }
 
