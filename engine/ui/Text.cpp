@@ -51,7 +51,7 @@ float Text::FittedSize(const CanvasRect& rect, float canvasScale) {
   TextLayoutOptions o;
   o.pixelSize = fontSize * s;
   o.lineSpacing = lineSpacing;
-  TextLayout scratch;
+  static TextLayout scratch;  // main thread only; keeps its capacity between fits
   const float px = f.FitPixelSize(text, o, std::min(minFontSize, fontSize) * s, rect.width * s, rect.height * s,
                                   wrap, scratch);
   fitText_ = text;
