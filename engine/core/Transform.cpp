@@ -18,21 +18,9 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
-void Transform::Watch(TransformWatcher& watcher) noexcept {
-  if (watcher_ != &watcher) {
-    watcher_ = &watcher;
-    watchCount_ = 0;
-    changeReported_ = false;
-  }
-  ++watchCount_;
-}
+void Transform::Watch(TransformWatcher& watcher) { watchers_.push_back(&watcher); }
 
-void Transform::Unwatch() noexcept {
-  if (watchCount_ > 0 && --watchCount_ == 0) {
-    watcher_ = nullptr;
-    changeReported_ = false;
-  }
-}
+void Transform::Unwatch(TransformWatcher& watcher) noexcept { std::erase(watchers_, &watcher); }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
   localPosition_ = p;

@@ -17,10 +17,10 @@ enum class Space { Self, World };
 
 class Transform;
 
-// A system that mirrors world poses (physics) watches the transforms it
-// copies: after each AcknowledgeChange, the first change to the transform's
-// world matrix (through it or a parent) or to its object's layer calls
-// TransformChanged once, so the system visits only what changed.
+// What mirrors a world pose (a collider, a body) watches its transform:
+// every change to the transform's world matrix (through it or a parent) or
+// to its object's layer calls TransformChanged, so the system behind it
+// visits only what changed.
 class TransformWatcher {
  public:
   virtual void TransformChanged(Transform& t) = 0;
@@ -86,13 +86,10 @@ class Transform final : public Component {
   // Bumped whenever this transform's world matrix may have changed.
   [[nodiscard]] unsigned version() const noexcept { return version_; }
 
-  // One watcher at a time, counted per use (a body and colliders on one
-  // object). Unwatch as many times as Watch; a transform leaves its
-  // watcher before it goes.
-  void Watch(TransformWatcher& watcher) noexcept;
-  void Unwatch() noexcept;
-  // The watcher took the change: the next one is reported again.
-  void AcknowledgeChange() noexcept { changeReported_ = false; }
+  // A watcher must Unwatch before it goes; TransformChanged must not add
+  // or remove watchers.
+  void Watch(TransformWatcher& watcher);
+  void Unwatch(TransformWatcher& watcher) noexcept;
 
   static glm::quat Euler(const glm::vec3& degrees);
   static glm::vec3 ToEuler(const glm::quat& q);
@@ -102,10 +99,7 @@ class Transform final : public Component {
   friend class Scene;
   void MarkDirty();
   void ReportChange() {
-    if (watcher_ != nullptr && !changeReported_) {
-      changeReported_ = true;
-      watcher_->TransformChanged(*this);
-    }
+    for (TransformWatcher* w : watchers_) w->TransformChanged(*this);
   }
   void DetachFromParent();
 
@@ -117,9 +111,7 @@ class Transform final : public Component {
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
   unsigned version_ = 0;
-  TransformWatcher* watcher_ = nullptr;
-  int watchCount_ = 0;
-  bool changeReported_ = false;
+  std::vector<TransformWatcher*> watchers_;
 };
 
 }  // namespace tr

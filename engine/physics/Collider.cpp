@@ -36,6 +36,10 @@ void Collider::ShapeChanged() {
 
 int Collider::layer() const noexcept { return gameObject().layer(); }
 
+void Collider::TransformChanged(Transform& /*t*/) {
+  if (world_ != nullptr) world_->ColliderMoved(*this);
+}
+
 void Collider::OnEnable() {
   if (auto* world = detail::PhysicsWorld::Active()) world->AddCollider(*this);
 }

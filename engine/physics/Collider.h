@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 class b2Fixture;
 
@@ -33,7 +34,7 @@ struct ColliderShape {
 };
 }  // namespace detail
 
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
  public:
   ~Collider() override;
 
@@ -60,6 +61,7 @@ class Collider : public Component {
 
  private:
   friend class detail::PhysicsWorld;
+  void TransformChanged(Transform& t) override;
 
   glm::vec3 center_{0.0f};
   bool isTrigger_ = false;
@@ -74,6 +76,7 @@ class Collider : public Component {
   int filterLayer_ = 0;  // the layer the contact filter uses
   bool shapeChanged_ = true;  // rebuild or re-attach at the next sync
   bool queued_ = false;       // in the world's list of colliders to sync before a query
+  bool moved_ = false;        // in the world's list of colliders moved since the last sync
   // The fixture as built, in the body's frame (Box2D coordinates).
   glm::vec2 builtOffset_{0.0f};
   float builtAngle_ = 0.0f;

@@ -117,7 +117,8 @@ PhysicsWorld::~PhysicsWorld() {
   world_.SetContactListener(nullptr);
   world_.SetContactFilter(nullptr);
   for (Collider* c : colliders_) {
-    c->transform().Unwatch();
+    c->transform().Unwatch(*c);
+    c->moved_ = false;
     c->world_ = nullptr;
     c->fixture_ = nullptr;
     c->bucket_ = -1;
@@ -127,7 +128,8 @@ PhysicsWorld::~PhysicsWorld() {
     c->shapeChanged_ = true;
   }
   for (Rigidbody* rb : bodies_) {
-    rb->transform().Unwatch();
+    rb->transform().Unwatch(*rb);
+    rb->moved_ = false;
     if (!rb->isKinematic()) rb->velocity_ = BodyVelocity(*rb);
     rb->world_ = nullptr;
     rb->body_ = nullptr;
@@ -155,7 +157,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.worldIndex_ = colliders_.size();
   c.filterLayer_ = c.layer();
   colliders_.push_back(&c);
-  c.transform().Watch(*this);
+  c.transform().Watch(c);
   c.shapeChanged_ = true;
   Queue(c);
 }
@@ -182,7 +184,11 @@ void PhysicsWorld::Unregister(Collider& c) {
   colliders_[c.worldIndex_] = last;
   last->worldIndex_ = c.worldIndex_;
   colliders_.pop_back();
-  c.transform().Unwatch();
+  c.transform().Unwatch(c);
+  if (c.moved_) {
+    std::erase(movedColliders_, &c);
+    c.moved_ = false;
+  }
   c.world_ = nullptr;
 }
 
@@ -341,7 +347,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   rb.targetPosition_ = glm::vec2(pose.p.x, pose.p.y);
   rb.targetAngle_ = pose.angle;
   bodies_.push_back(&rb);
-  rb.transform().Watch(*this);
+  rb.transform().Watch(rb);
   rb.massDirty_ = false;
   MarkMassDirty(rb);
   // Colliders at or below this object may now belong to it.
@@ -370,7 +376,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   bodies_[rb.worldIndex_] = last;
   last->worldIndex_ = rb.worldIndex_;
   bodies_.pop_back();
-  rb.transform().Unwatch();
+  rb.transform().Unwatch(rb);
+  if (rb.moved_) {
+    std::erase(movedBodies_, &rb);
+    rb.moved_ = false;
+  }
   rb.world_ = nullptr;
 }
 
@@ -428,25 +438,25 @@ void PhysicsWorld::LayerMatrixChanged() {
 
 // --------------------------------------------------------------------- step
 
-void PhysicsWorld::TransformChanged(Transform& t) { moved_.emplace_back(&t); }
+void PhysicsWorld::ColliderMoved(Collider& c) {
+  if (c.moved_ || c.world_ != this) return;
+  c.moved_ = true;
+  movedColliders_.push_back(&c);
+}
+
+void PhysicsWorld::BodyMoved(Rigidbody& rb) {
+  if (rb.moved_ || rb.world_ != this) return;
+  rb.moved_ = true;
+  movedBodies_.push_back(&rb);
+}
 
 void PhysicsWorld::CollectMoved() {
   syncBodies_.clear();
   syncColliders_.clear();
-  movedBatch_.swap(moved_);
-  for (const Ref<Transform>& ref : movedBatch_) {
-    Transform* t = ref.get();
-    if (t == nullptr) continue;
-    t->AcknowledgeChange();
-    for (const auto& comp : t->gameObject().components()) {
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
-        if (rb->world_ == this) syncBodies_.push_back(rb);
-      } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c != nullptr && c->world_ == this) {
-        syncColliders_.push_back(c);
-      }
-    }
-  }
-  movedBatch_.clear();
+  syncBodies_.swap(movedBodies_);
+  syncColliders_.swap(movedColliders_);
+  for (Rigidbody* rb : syncBodies_) rb->moved_ = false;
+  for (Collider* c : syncColliders_) c->moved_ = false;
   for (Collider* c : pending_) syncColliders_.push_back(c);
   // In the order of the full lists, as Box2D hears of the moves in the
   // order they are made.

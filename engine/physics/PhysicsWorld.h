@@ -16,8 +16,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 
 namespace tr {
@@ -31,7 +29,7 @@ namespace tr::detail {
 // The layer matrix of Physics, for the contact filter.
 [[nodiscard]] bool LayersCollide(int a, int b) noexcept;
 
-class PhysicsWorld final : private b2ContactListener, private b2ContactFilter, private TransformWatcher {
+class PhysicsWorld final : private b2ContactListener, private b2ContactFilter {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -51,6 +49,9 @@ class PhysicsWorld final : private b2ContactListener, private b2ContactFilter, p
   void ForgetCollider(Collider& c) noexcept;
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
+  // Its Transform (or a parent) moved, or its layer changed.
+  void ColliderMoved(Collider& c);
+  void BodyMoved(Rigidbody& rb);
   // Kind, mass, damping or fixed rotation changed.
   void BodySettingsChanged(Rigidbody& rb);
   void SetBodyVelocity(Rigidbody& rb);
@@ -90,7 +91,6 @@ class PhysicsWorld final : private b2ContactListener, private b2ContactFilter, p
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
   bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
-  void TransformChanged(Transform& t) override;
   void CollectMoved();
 
   void UpdateCollider(Collider& c);
@@ -125,11 +125,11 @@ class PhysicsWorld final : private b2ContactListener, private b2ContactFilter, p
   std::vector<Rigidbody*> bodies_;
   std::vector<Rigidbody*> massDirty_;
   std::vector<Collider*> scratch_;
-  // Watched transforms that changed since the last sync, and what Sync
-  // makes of them: the bodies and colliders to bring up to date, in the
-  // order of bodies_ and colliders_.
-  std::vector<Ref<Transform>> moved_;
-  std::vector<Ref<Transform>> movedBatch_;
+  // Bodies and colliders whose Transforms changed since the last sync, and
+  // what Sync brings up to date (those and the queued colliders, in the
+  // order of bodies_ and colliders_).
+  std::vector<Rigidbody*> movedBodies_;
+  std::vector<Collider*> movedColliders_;
   std::vector<Rigidbody*> syncBodies_;
   std::vector<Collider*> syncColliders_;
   std::size_t colliderSyncs_ = 0;

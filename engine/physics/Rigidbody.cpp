@@ -75,4 +75,8 @@ void Rigidbody::MovePosition(const glm::vec3& target) {
   moveTarget_ = glm::vec2(target.x, target.z);
 }
 
+void Rigidbody::TransformChanged(Transform& /*t*/) {
+  if (world_ != nullptr) world_->BodyMoved(*this);
+}
+
 }  // namespace tr

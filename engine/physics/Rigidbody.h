@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 
@@ -30,7 +31,7 @@ class PhysicsWorld;
 
 enum class RigidbodyKind { Dynamic, Kinematic };
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, private TransformWatcher {
  public:
   explicit Rigidbody(RigidbodyKind kind = RigidbodyKind::Dynamic) : kind_(kind) {}
   ~Rigidbody() override;
@@ -67,6 +68,7 @@ class Rigidbody final : public Component {
 
  private:
   friend class detail::PhysicsWorld;
+  void TransformChanged(Transform& t) override;
 
   RigidbodyKind kind_;
   float mass_ = 1.0f;
@@ -81,6 +83,7 @@ class Rigidbody final : public Component {
   b2Body* body_ = nullptr;
   std::vector<Collider*> colliders_;  // attached, in the order they were built
   unsigned seenVersion_ = 0;
+  bool moved_ = false;  // in the world's list of bodies moved since the last sync
   glm::vec2 targetPosition_{0.0f};  // the Transform's pose, Box2D coordinates
   float targetAngle_ = 0.0f;
   std::optional<glm::vec2> moveTarget_;
