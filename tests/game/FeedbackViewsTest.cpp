@@ -16,6 +16,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/match/FeedbackViews.h"
 #include "game/match/PopUpPointView.h"
+#include "game/scene/StoreParts.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -175,6 +176,26 @@ TEST_F(FeedbackViewsTest, PricePopUpKeepsItsWholeTextOnScreen) {
     }
     tr::Destroy(pool);
   }
+}
+
+// A pop-up that takes a new amount while it shows starts its rise again
+// at full size and fully opaque: no pop-in from a third of its size.
+TEST_F(FeedbackViewsTest, RefreshedPricePopUpShowsAtFullSizeAtOnce) {
+  tr::GameObject& popUp = tr::Instantiate(MakePricePopUpTemplate(), nullptr);
+  auto* view = popUp.GetComponent<PopUpPointView>();
+  ASSERT_NE(view, nullptr);
+  popUp.SetActive(true);
+  world.Seconds(0.5);
+  const float risen = popUp.transform().localPosition().y;
+  ASSERT_GT(risen, 0.3f);
+  view->SetText("$20.5");
+  view->Refresh();
+  world.Frame();
+  EXPECT_TRUE(popUp.activeSelf());
+  EXPECT_NEAR(popUp.transform().localScale().x, 1.0f, 0.05f);
+  EXPECT_LT(popUp.transform().localPosition().y, risen * 0.5f) << "its rise starts over";
+  EXPECT_FLOAT_EQ(view->text->GetAlpha(), 1.0f);
+  EXPECT_EQ(view->GetText(), "$20.5");
 }
 
 }  // namespace
