@@ -423,7 +423,7 @@ void BuildGamePlay(GameObject& root) {
   GameObject& hint = S::Element("GameInfo", root.transform(), {kBottom, {0.5f, 0.5f}, {0.0f, 610.0f}, kHint});
   S::Rounded("Panel", hint.transform(), L::Centre({0.0f, 0.0f}, kHint), 60.0f, S::GLASS);
   S::Label("Drive", hint.transform(), L::Centre({-58.0f, 28.0f}, {560.0f, 50.0f}), "HOLD TO DRIVE", 40.0f, S::WHITE);
-  S::Label("Steer", hint.transform(), L::Centre({-58.0f, -28.0f}, {560.0f, 50.0f}), "DRAG THE STICK TO STEER", 36.0f,
+  S::Label("Steer", hint.transform(), L::Centre({-58.0f, -28.0f}, {560.0f, 50.0f}), "DRAG TO STEER", 36.0f,
            Colors::RGBA(255, 255, 255, 200));
   UIGameInfo& info = hint.AddComponent<UIGameInfo>();
   const Ref<UIGameInfo> infoRef(info);
