@@ -149,6 +149,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const glm::quat worldRot = rotation();
   const glm::vec3 worldScale = lossyScale();
   DetachFromParent();
+  ++hierarchyEpoch_;
   if (newParent != nullptr) {
     parent_ = newParent;
     newParent->children_.push_back(this);

@@ -91,6 +91,10 @@ class Transform final : public Component {
   void Watch(TransformWatcher& watcher);
   void Unwatch(TransformWatcher& watcher) noexcept;
 
+  // Bumped by every re-parenting anywhere: what depends on a transform's
+  // ancestors can tell that they may have changed.
+  [[nodiscard]] static unsigned hierarchyEpoch() noexcept { return hierarchyEpoch_; }
+
   static glm::quat Euler(const glm::vec3& degrees);
   static glm::vec3 ToEuler(const glm::quat& q);
 
@@ -112,6 +116,7 @@ class Transform final : public Component {
   mutable bool dirty_ = true;
   unsigned version_ = 0;
   std::vector<TransformWatcher*> watchers_;
+  static inline unsigned hierarchyEpoch_ = 0;
 };
 
 }  // namespace tr

@@ -72,6 +72,7 @@ class Collider : public Component, private TransformWatcher {
   b2Fixture* fixture_ = nullptr;
   int bucket_ = -1;  // the shared static body holding the fixture of an unattached collider
   Rigidbody* attached_ = nullptr;
+  unsigned bodyEpoch_ = 0;  // Transform::hierarchyEpoch when attached_ was last found
   unsigned seenVersion_ = 0;
   int filterLayer_ = 0;  // the layer the contact filter uses
   bool shapeChanged_ = true;  // rebuild or re-attach at the next sync

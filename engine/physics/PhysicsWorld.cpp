@@ -261,11 +261,13 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 void PhysicsWorld::UpdateCollider(Collider& c) {
   const Transform& t = c.transform();
   c.seenVersion_ = t.version();
-  // A body on the collider's own object is the nearest there can be; bodies
-  // joining or leaving set shapeChanged_ on the colliders they concern.
-  Rigidbody* rb = !c.shapeChanged_ && c.attached_ != nullptr && &c.attached_->gameObject() == &c.gameObject()
-                      ? c.attached_
-                      : FindBody(c);
+  // A body on the collider's own object is the nearest there can be, and
+  // one found above it stays the nearest until something is re-parented;
+  // bodies joining or leaving set shapeChanged_ on the colliders they concern.
+  const bool sameBody = !c.shapeChanged_ && c.attached_ != nullptr &&
+                        (&c.attached_->gameObject() == &c.gameObject() || c.bodyEpoch_ == Transform::hierarchyEpoch());
+  Rigidbody* rb = sameBody ? c.attached_ : FindBody(c);
+  c.bodyEpoch_ = Transform::hierarchyEpoch();
   if (rb != c.attached_) {
     DestroyFixture(c);
     if (c.attached_ != nullptr) {

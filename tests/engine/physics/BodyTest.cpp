@@ -141,6 +141,17 @@ TEST_F(BodyTest, ChildColliderMovesWithParentBody) {
   EXPECT_NEAR(Position(shopper).x, 2.0f, 0.03f);
   EXPECT_NEAR(Position(trolley).x, 3.0f, 0.03f);
   EXPECT_EQ(shopper.GetComponent<Rigidbody>(), trolley.GetComponent<Collider>()->attachedRigidbody());
+
+  // Handed to another shopper (and later set down on its own), the trolley
+  // rides on whatever body is above it now.
+  GameObject& other = Shopper("Other", glm::vec3(0.0f, 0.0f, 5.0f), RigidbodyKind::Kinematic, 0.3f);
+  world.Frame();
+  trolley.transform().SetParent(&other.transform());
+  world.Frame();
+  EXPECT_EQ(other.GetComponent<Rigidbody>(), trolley.GetComponent<Collider>()->attachedRigidbody());
+  trolley.transform().SetParent(nullptr);
+  world.Frame();
+  EXPECT_EQ(trolley.GetComponent<Collider>()->attachedRigidbody(), nullptr);
 }
 
 struct MatrixCase {
