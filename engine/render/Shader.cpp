@@ -78,9 +78,28 @@ in vec2 v_UV;
 out vec4 o_Color;
 uniform sampler2D _MainTex;
 uniform float _Cutoff;
+#ifdef _TILES_ON
+uniform vec4 _TileColor;
+uniform vec4 _TileAltColor;
+uniform vec4 _GroutColor;
+#endif
 void main() {
 #ifdef _VERTEXTEX_ON
   vec4 c = v_Shade;
+#elif defined(_TILES_ON)
+  // Two by two tiles over the uv square, 64 units a tile: a checker with a
+  // one-unit grout line and a three-unit bevel, worked out here instead of
+  // read from a texture. Edges are smoothed over a pixel's footprint, so far
+  // grout fades the way a mipmap would fade it.
+  vec2 q = v_UV * 128.0;
+  vec2 t = floor(q * (1.0 / 64.0));
+  vec2 l = q - t * 64.0;
+  vec2 m = min(l, 64.0 - l);
+  float e = min(m.x, m.y);
+  float w = max(fwidth(e), 1e-3);
+  vec3 tile = fract((t.x + t.y) * 0.5) < 0.25 ? _TileColor.rgb : _TileAltColor.rgb;
+  tile = mix(tile, vec3(1.0), 0.12 * clamp((4.0 - e) / w + 0.5, 0.0, 1.0));
+  vec4 c = v_Shade * vec4(mix(_GroutColor.rgb, tile, clamp((e - 1.0) / w + 0.5, 0.0, 1.0)), 1.0);
 #else
   vec4 c = v_Shade * texture(_MainTex, v_UV);
 #endif
@@ -257,9 +276,10 @@ std::vector<ShaderPtr>& Registry() {
     };
     const std::vector<std::string> alpha = {"_ALPHATEST_ON", "_ALPHAPREMULTIPLY_ON"};
     // _VERTEXTEX_ON: the texture is read per vertex (meshes whose texels are
-    // flat colours, one per part).
+    // flat colours, one per part). _TILES_ON: a tiled floor drawn from three
+    // colours (_TileColor, _TileAltColor, _GroutColor), no texture read.
     add("Lit", kLitVertex, kLitFragment, RenderQueue::Geometry, Opaque,
-        {"_ALPHATEST_ON", "_ALPHAPREMULTIPLY_ON", "_VERTEXTEX_ON"});
+        {"_ALPHATEST_ON", "_ALPHAPREMULTIPLY_ON", "_VERTEXTEX_ON", "_TILES_ON"});
     add("Unlit", kMeshVertex, kUnlitFragment, RenderQueue::Geometry, Opaque, alpha);
     add("Ring", kMeshVertex, kRingFragment, RenderQueue::Transparent, [](PropertyBlock& d) {
       Blended(d);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "game/scene/StoreLayout.h"
 #include "game/scene/StoreShapes.h"
@@ -601,8 +602,21 @@ tr::MeshPtr Floor(glm::vec2 size, float tile) {
 
 tr::MaterialPtr FloorMaterial(const StoreLook& look) {
   static std::map<std::string, tr::MaterialPtr> cache;
-  const std::string key = ColorKey(look.floorColor) + ColorKey(look.floorAltColor) + ColorKey(look.groutColor);
+  // A software rasteriser draws the same tiles from their colours in the
+  // shader: no texture read per pixel.
+  const bool software = tr::RenderSettings::lowDetail;
+  const std::string key = ColorKey(look.floorColor) + ColorKey(look.floorAltColor) + ColorKey(look.groutColor) +
+                          (software ? " tiles" : "");
   if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (software) {
+    auto material = tr::Material::Create("Lit");
+    material->name = "Floor";
+    material->EnableKeyword("_TILES_ON");
+    material->SetColor("_TileColor", glm::vec4(look.floorColor, 1.0f));
+    material->SetColor("_TileAltColor", glm::vec4(look.floorAltColor, 1.0f));
+    material->SetColor("_GroutColor", glm::vec4(look.groutColor, 1.0f));
+    return cache.emplace(key, material).first->second;
+  }
   // Two by two tiles in a checker, with grout lines and a soft bevel.
   constexpr int kTexels = 128;
   constexpr int kTile = kTexels / 2;

@@ -5,6 +5,8 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/core/Screen.h"
@@ -366,6 +368,51 @@ TEST_F(GLRenderTest, MipmappedTextureShowsItsMeanFromAfar) {
   test::AddMesh(Mesh::Quad(), m, {0, 0, 0}, glm::vec3(0.45f));
   Shoot();
   ExpectNear(At(kSize / 2, kSize / 2), {128, 128, 128}, 6, "checker mean");
+}
+
+// The tiles keyword draws, from three colours, what the tile texture of the
+// same layout shows: checker parity, orientation and grout all match.
+TEST_F(GLRenderTest, TilesKeywordDrawsTheTileTextureFromItsColours) {
+  const glm::vec3 tile{0.9f, 0.3f, 0.2f}, alt{0.2f, 0.8f, 0.4f}, grout{0.1f, 0.1f, 0.6f};
+  constexpr int kTexels = 128, kTile = kTexels / 2;
+  auto tex = std::make_shared<Texture>(kTexels, kTexels);
+  for (int y = 0; y < kTexels; ++y)
+    for (int x = 0; x < kTexels; ++x) {
+      const int lx = x % kTile, ly = y % kTile;
+      glm::vec3 c = (x / kTile + y / kTile) % 2 == 0 ? tile : alt;
+      const int edge = std::min(std::min(lx, kTile - 1 - lx), std::min(ly, kTile - 1 - ly));
+      if (edge < 1)
+        c = grout;
+      else if (edge < 4)
+        c = glm::mix(c, glm::vec3(1.0f), 0.12f);
+      auto ch = [](float f) { return static_cast<std::uint8_t>(std::lround(f * 255.0f)); };
+      tex->SetPixel(x, y, ch(c.r), ch(c.g), ch(c.b), 255);
+    }
+  tex->filter = Texture::Filter::Nearest;
+  tex->mipmaps = false;
+  MaterialPtr textured = Material::Create("Lit");
+  textured->SetMainTexture(tex);
+  MaterialPtr tiles = Material::Create("Lit");
+  tiles->EnableKeyword("_TILES_ON");
+  tiles->SetColor("_TileColor", glm::vec4(tile, 1.0f));
+  tiles->SetColor("_TileAltColor", glm::vec4(alt, 1.0f));
+  tiles->SetColor("_GroutColor", glm::vec4(grout, 1.0f));
+  FrontCamera(kBlack);
+  // Four tiles meet in the middle of the picture, 2 px of grout between them.
+  auto& quad = test::AddMesh(Mesh::Quad(), textured, {0, 0, 0}, glm::vec3(12.0f));
+  Shoot();
+  const std::vector<std::uint8_t> want = rgb;
+  quad.SetSharedMaterial(tiles);
+  Shoot();
+  int differing = 0, groutish = 0;
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    bool off = false;
+    for (std::size_t k = 0; k < 3; ++k) off = off || std::abs(rgb[i + k] - want[i + k]) > 12;
+    differing += off;
+    groutish += rgb[i + 2] > rgb[i] && rgb[i + 2] > rgb[i + 1];
+  }
+  EXPECT_LT(differing, static_cast<int>(rgb.size() / 3 / 20)) << "only pixels on a line's edge differ";
+  EXPECT_GT(groutish, kSize) << "the grout lines show";
 }
 
 TEST_F(GLRenderTest, InstancedBoxesAllAppear) {
