@@ -874,7 +874,9 @@ float TrolleyBasketFloor() { return 0.52f; }
 
 tr::MeshPtr Trolley() {
   return Cached("trolley", [] {
-    ShapeBuilder b;
+    // Thin round legs, wheels and handle: few sides are enough on the
+    // software path.
+    ShapeBuilder b(CloseUpDetail());
     const float floor = TrolleyBasketFloor();
     const float h = 0.4f, w = 0.64f, l = 0.86f;
     const glm::vec3 basket = kRed, rim = kWhite, frame = kSilver;

@@ -39,8 +39,9 @@ class StorePalette {
 // How finely round primitives are divided: Low for the many small things
 // (products, stock, coins), Normal for what is seen up close.
 enum class Detail { Normal, Low };
-// The detail of the round things seen up close (characters, mannequins):
-// Low when frames take the software path, where every triangle costs.
+// The detail of the round things seen up close (characters, mannequins,
+// the trolley): Low when frames take the software path, where every
+// triangle costs.
 // (Shelves are boxes, with Low stock, on every path.)
 [[nodiscard]] Detail CloseUpDetail();
 

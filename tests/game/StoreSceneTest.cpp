@@ -205,11 +205,13 @@ TEST_F(StoreSceneTest, IdenticalThingsShareMeshesAndOneMaterial) {
   EXPECT_LE(meshes.size(), 40u);
 }
 
-// On the software path characters and mannequins are built lighter, with
-// the same bounds; the lighter ones are kept apart from the full ones.
-TEST(StoreLooksTest, TheSoftwarePathGetsLighterCharactersAndMannequins) {
+// On the software path characters, mannequins and the trolley are built
+// lighter, with the same bounds; the lighter ones are kept apart from the
+// full ones.
+TEST(StoreLooksTest, TheSoftwarePathGetsLighterCharactersMannequinsAndTrolleys) {
   auto meshes = [] {
-    return std::vector<tr::MeshPtr>{StoreLooks::Character(2), StoreLooks::Mannequin("SHIRT", Rgb(200, 60, 60), true)};
+    return std::vector<tr::MeshPtr>{StoreLooks::Character(2), StoreLooks::Mannequin("SHIRT", Rgb(200, 60, 60), true),
+                                    StoreLooks::Trolley()};
   };
   const std::vector<tr::MeshPtr> full = meshes();
   tr::RenderSettings::lowDetail = true;
