@@ -145,6 +145,8 @@ bool NavigationSystem::Rebuild() {
   for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
   crowd_.reset();
   query_.reset();
+  snapMemoCount_ = 0;
+  snapMemoNext_ = 0;
   mesh_ = std::move(built.mesh);
   polygons_ = mesh_ ? built.polygons : 0;
   BuildIslands();
@@ -194,6 +196,25 @@ bool NavigationSystem::Snap(const glm::vec3& position, const glm::vec3& extents,
   }
   out = ToVec(nearest);
   return true;
+}
+
+bool NavigationSystem::SnapRemembered(const glm::vec3& position, const glm::vec3& extents, unsigned& ref,
+                                      glm::vec3& out) const {
+  for (std::size_t i = 0; i < snapMemoCount_; ++i) {
+    const SnapMemo& m = snapMemos_[i];
+    if (m.position == position && m.extents == extents) {
+      ref = m.ref;
+      if (m.found) out = m.out;
+      return m.found;
+    }
+  }
+  const bool found = Snap(position, extents, ref, out);
+  if (!query_) return found;
+  SnapMemo& m = snapMemos_[snapMemoNext_];
+  m = SnapMemo{position, extents, found ? out : glm::vec3(0.0f), ref, found};
+  snapMemoNext_ = (snapMemoNext_ + 1) % kSnapMemos;
+  snapMemoCount_ = std::max(snapMemoCount_, snapMemoNext_ == 0 ? kSnapMemos : snapMemoNext_);
+  return found;
 }
 
 void NavigationSystem::BuildIslands() {
@@ -549,7 +570,8 @@ NavMeshPathStatus NavigationSystem::CalculatePath(const glm::vec3& from, const g
   corners.clear();
   unsigned startRef = 0, endRef = 0;
   glm::vec3 start, end;
-  if (!Snap(from, settings_.searchExtents, startRef, start) || !Snap(to, settings_.searchExtents, endRef, end))
+  if (!SnapRemembered(from, settings_.searchExtents, startRef, start) ||
+      !SnapRemembered(to, settings_.searchExtents, endRef, end))
     return NavMeshPathStatus::Invalid;
   const glm::vec3 asked = end;
   if (!ReachableTarget(startRef, endRef, end)) return NavMeshPathStatus::Invalid;

@@ -89,6 +89,9 @@ class NavigationSystem final : public EngineSystem {
   void Brake(NavMeshAgent& agent);
   void FollowCrowd(NavMeshAgent& agent, float dt);
   bool Snap(const glm::vec3& position, const glm::vec3& extents, unsigned& ref, glm::vec3& out) const;
+  // Snap with a memory of the last few exact questions: a planner asks for
+  // paths from one spot to several goals, and to the same goals again.
+  bool SnapRemembered(const glm::vec3& position, const glm::vec3& extents, unsigned& ref, glm::vec3& out) const;
   // Islands: polygons reachable from each other share an island number.
   void BuildIslands();
   [[nodiscard]] int Island(unsigned ref) const;
@@ -112,6 +115,15 @@ class NavigationSystem final : public EngineSystem {
   static constexpr int kMaxCorners = 256;
   mutable std::array<unsigned, kMaxPathPolys> pathScratch_{};
   mutable std::array<float, kMaxCorners * 3> cornerScratch_{};
+  struct SnapMemo {
+    glm::vec3 position{0.0f}, extents{0.0f}, out{0.0f};
+    unsigned ref = 0;
+    bool found = false;
+  };
+  static constexpr std::size_t kSnapMemos = 16;
+  mutable std::array<SnapMemo, kSnapMemos> snapMemos_{};
+  mutable std::size_t snapMemoCount_ = 0;  // emptied whenever the mesh is rebuilt
+  mutable std::size_t snapMemoNext_ = 0;
 };
 
 }  // namespace tr

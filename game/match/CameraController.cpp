@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -62,7 +63,10 @@ void CameraController::LateUpdate() {
   const float blend = 1.0f - std::pow(1.0f - kBlendPerFrame, frames);
   tr::Transform& cam = camera_->transform();
   cam.SetLocalPosition(glm::mix(cam.localPosition(), wanted, blend));
-  FadeOccluders();
+  // The fade only changes how the store is drawn: a run without graphics
+  // (--no-render) has nothing to fade for.
+  const tr::Platform* platform = tr::Platform::Current();
+  if (platform == nullptr || platform->hasGL()) FadeOccluders();
 }
 
 float CameraController::FadeOf(const tr::GameObject& occluder) const {
