@@ -74,6 +74,24 @@ TEST_F(QueryTest, CalculatePathGoesRoundObstaclesAndReportsUnreachableEnds) {
   EXPECT_TRUE(corners.empty());
 }
 
+TEST_F(QueryTest, RepeatedPathQuestionsFollowARebuiltMesh) {
+  Floor({0, 0}, {20, 20});
+  ASSERT_TRUE(nav.Rebuild());
+  const glm::vec3 from{0, 0, -8}, to{0, 0, 0};
+  std::vector<glm::vec3> first, again;
+  ASSERT_EQ(NavMesh::CalculatePath(from, to, first), NavMeshPathStatus::Complete);
+  ASSERT_EQ(NavMesh::CalculatePath(from, to, again), NavMeshPathStatus::Complete);
+  EXPECT_EQ(first, again) << "the same question, the same answer";
+
+  // A block over the goal: the same question now ends outside it.
+  Box({0, 0}, {4, 2, 4});
+  ASSERT_TRUE(nav.Rebuild());
+  ASSERT_NE(NavMesh::CalculatePath(from, to, again), NavMeshPathStatus::Invalid);
+  ASSERT_FALSE(again.empty());
+  EXPECT_GT(DistanceToBox(again.back(), {0, 0}, {2, 2}), 0.3f);
+  EXPECT_LT(again.back().z, -2.0f);
+}
+
 TEST_F(QueryTest, RaycastStopsAtTheFirstMeshEdge) {
   Build();
   NavMeshHit hit;
