@@ -679,12 +679,14 @@ std::vector<NamedClip> SoundLibrary::All() const {
 
 SoundLibrary SoundLibrary::Make() {
   SoundLibrary lib;
+  // The two music loops are most of the work and share nothing with the
+  // rest: each is made on a thread of its own meanwhile.
+  auto menu = std::async(std::launch::async, [] { return MakeClip(MenuMusic(), "menuBG"); });
+  auto match = std::async(std::launch::async, [] { return MakeClip(MatchMusic(), "gameplayBG"); });
   lib.button = MakeClip(ButtonClick(), "button");
   lib.coin = MakeClip(CoinChime(), "coin");
   lib.cashOutLoop = MakeClip(CashOutLoop(), "cashOutLoop");
   lib.cashOutEnd = MakeClip(CheckoutBell(), "cashOutEnd");
-  lib.menuBG = MakeClip(MenuMusic(), "menuBG");
-  lib.gameplayBG = MakeClip(MatchMusic(), "gameplayBG");
   lib.win = MakeClip(WinFlourish(), "win");
   lib.gameOver = MakeClip(GameOverJingle(), "gameOver");
   lib.point = MakeClip(PickBlip(), "point");
@@ -698,6 +700,8 @@ SoundLibrary SoundLibrary::Make() {
   for (std::size_t i = 0; i < std::size(steps); ++i)
     lib.perfects.push_back(
         MakeClip(PerfectDing(steps[i], 70u + static_cast<std::uint32_t>(i)), "perfects" + std::to_string(i)));
+  lib.menuBG = menu.get();
+  lib.gameplayBG = match.get();
   return lib;
 }
 
