@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -91,6 +92,7 @@ void CameraController::FadeOccluders() {
       for (tr::MeshRenderer* r : meshes) {
         f.meshes.emplace_back(r);
         f.shared.push_back(r->sharedMaterial());
+        f.faded.emplace_back();
       }
       for (tr::TextMesh* t : labels) {
         f.labels.emplace_back(t);
@@ -131,16 +133,19 @@ void CameraController::SetFade(Fade& f, float alpha) {
       r->SetSharedMaterial(f.shared[i]);
       continue;
     }
-    if (!r->hasOwnMaterial()) {
+    tr::MaterialPtr& copy = f.faded[i];
+    if (!copy) {
       // A blended copy that leaves the depth buffer to what is behind it.
-      tr::Material& m = r->material();
-      m.renderQueue = tr::RenderQueue::Transparent;
-      m.SetInt("_SrcBlend", 5);
-      m.SetInt("_DstBlend", 10);
-      m.SetInt("_ZWrite", 0);
+      copy = f.shared[i] ? std::make_shared<tr::Material>(*f.shared[i]) : tr::Material::Create("Lit");
+      copy->renderQueue = tr::RenderQueue::Transparent;
+      copy->SetInt("_SrcBlend", 5);
+      copy->SetInt("_DstBlend", 10);
+      copy->SetInt("_ZWrite", 0);
     }
-    const float own = f.shared[i] ? f.shared[i]->color().a : 1.0f;
-    r->SetAlpha(own * alpha);
+    if (r->sharedMaterial() != copy) r->SetSharedMaterial(copy);
+    glm::vec4 colour = copy->color();
+    colour.a = (f.shared[i] ? f.shared[i]->color().a : 1.0f) * alpha;
+    copy->SetColor(colour);
   }
   for (std::size_t i = 0; i < f.labels.size(); ++i)
     if (tr::TextMesh* t = f.labels[i].get()) t->SetAlpha(f.labelAlpha[i] * alpha);

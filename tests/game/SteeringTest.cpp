@@ -424,6 +424,7 @@ TEST_F(CameraTest, WhatHidesTheShopperFadesAndComesBackWhenClear) {
   EXPECT_FLOAT_EQ(follow->FadeOf(between), CameraController::kFadedAlpha);
   EXPECT_FLOAT_EQ(look.GetAlpha(), CameraController::kFadedAlpha);
   EXPECT_TRUE(look.sharedMaterial()->transparent());
+  const tr::MaterialPtr faded = look.sharedMaterial();
   EXPECT_FLOAT_EQ(label.GetAlpha(), 0.8f * CameraController::kFadedAlpha);
   EXPECT_FLOAT_EQ(follow->FadeOf(beside), 1.0f);
 
@@ -434,6 +435,12 @@ TEST_F(CameraTest, WhatHidesTheShopperFadesAndComesBackWhenClear) {
   EXPECT_FALSE(look.hasOwnMaterial());
   EXPECT_FLOAT_EQ(label.GetAlpha(), 0.8f);
   EXPECT_EQ(beside.GetComponent<tr::MeshRenderer>()->sharedMaterial(), shared);
+
+  // Behind it again: the same blended copy, not a new one each time.
+  shopper->SetPosition({4.0f, 0.0f, -3.0f});
+  world.Frames(30);
+  EXPECT_EQ(look.sharedMaterial(), faded);
+  EXPECT_FLOAT_EQ(look.GetAlpha(), CameraController::kFadedAlpha);
 }
 
 }  // namespace
