@@ -40,6 +40,17 @@ bool SegmentHitsBox(const glm::vec3& a, const glm::vec3& b, const tr::Bounds& bo
   }
   return true;
 }
+// A blended copy of `shared` that leaves the depth buffer to what is behind
+// it. Made for every occluder's mesh at the first follow, so fading in a
+// match allocates nothing.
+tr::MaterialPtr FadedCopy(const tr::MaterialPtr& shared) {
+  tr::MaterialPtr copy = shared ? std::make_shared<tr::Material>(*shared) : tr::Material::Create("Lit");
+  copy->renderQueue = tr::RenderQueue::Transparent;
+  copy->SetInt("_SrcBlend", 5);
+  copy->SetInt("_DstBlend", 10);
+  copy->SetInt("_ZWrite", 0);
+  return copy;
+}
 }  // namespace
 
 void CameraController::Awake() { TakeCamera(); }
@@ -92,7 +103,7 @@ void CameraController::FadeOccluders() {
       for (tr::MeshRenderer* r : meshes) {
         f.meshes.emplace_back(r);
         f.shared.push_back(r->sharedMaterial());
-        f.faded.emplace_back();
+        f.faded.push_back(FadedCopy(r->sharedMaterial()));
       }
       for (tr::TextMesh* t : labels) {
         f.labels.emplace_back(t);
@@ -133,15 +144,7 @@ void CameraController::SetFade(Fade& f, float alpha) {
       r->SetSharedMaterial(f.shared[i]);
       continue;
     }
-    tr::MaterialPtr& copy = f.faded[i];
-    if (!copy) {
-      // A blended copy that leaves the depth buffer to what is behind it.
-      copy = f.shared[i] ? std::make_shared<tr::Material>(*f.shared[i]) : tr::Material::Create("Lit");
-      copy->renderQueue = tr::RenderQueue::Transparent;
-      copy->SetInt("_SrcBlend", 5);
-      copy->SetInt("_DstBlend", 10);
-      copy->SetInt("_ZWrite", 0);
-    }
+    const tr::MaterialPtr& copy = f.faded[i];
     if (r->sharedMaterial() != copy) r->SetSharedMaterial(copy);
     glm::vec4 colour = copy->color();
     colour.a = (f.shared[i] ? f.shared[i]->color().a : 1.0f) * alpha;

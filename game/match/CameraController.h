@@ -65,8 +65,7 @@ class CameraController : public tr::Component {
     std::vector<tr::Ref<tr::MeshRenderer>> meshes;
     // What each mesh draws with while not faded (instanced with its kind).
     std::vector<std::shared_ptr<tr::Material>> shared;
-    // The blended copy each mesh draws with while faded, made at its first
-    // fade and kept for the next ones.
+    // The blended copy each mesh draws with while faded.
     std::vector<std::shared_ptr<tr::Material>> faded;
     std::vector<tr::Ref<tr::TextMesh>> labels;
     std::vector<float> labelAlpha;  // each label's own alpha
