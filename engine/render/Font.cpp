@@ -520,39 +520,31 @@ void Font::Layout(std::string_view utf8, const TextLayoutOptions& options, TextL
     const float baseline = top + ascender;
     out.caretX = offset + static_cast<float>(line.penEnd);
     out.caretY = top;
+    // A glyph's quad with its pen position on this line; atlas pixels for
+    // now, normalised below once the atlas size is final.
+    const auto placeGlyph = [&](const Glyph& g, int penX, std::uint32_t codepoint) {
+      GlyphQuad q;
+      q.x0 = offset + static_cast<float>(penX + g.left);
+      q.y0 = baseline - static_cast<float>(g.top);
+      q.x1 = q.x0 + static_cast<float>(g.width);
+      q.y1 = q.y0 + static_cast<float>(g.height);
+      q.u0 = static_cast<float>(g.atlasX);
+      q.v0 = static_cast<float>(g.atlasY);
+      q.u1 = static_cast<float>(g.atlasX + g.width);
+      q.v1 = static_cast<float>(g.atlasY + g.height);
+      q.codepoint = codepoint;
+      q.line = static_cast<int>(l);
+      return q;
+    };
     for (std::size_t i = line.begin; i < line.drawEnd; ++i) {
       const Item& it = im.items[i];
       const Glyph* g = it.glyph;
       if (g == nullptr || g->width == 0 || g->height == 0) continue;
-      GlyphQuad q;
-      q.x0 = offset + static_cast<float>(it.x + g->left);
-      q.y0 = baseline - static_cast<float>(g->top);
-      q.x1 = q.x0 + static_cast<float>(g->width);
-      q.y1 = q.y0 + static_cast<float>(g->height);
-      // Atlas pixels for now; normalised below once the atlas size is final.
-      q.u0 = static_cast<float>(g->atlasX);
-      q.v0 = static_cast<float>(g->atlasY);
-      q.u1 = static_cast<float>(g->atlasX + g->width);
-      q.v1 = static_cast<float>(g->atlasY + g->height);
-      q.codepoint = static_cast<std::uint32_t>(it.cp);
-      q.line = static_cast<int>(l);
-      out.glyphs.push_back(q);
+      out.glyphs.push_back(placeGlyph(*g, it.x, static_cast<std::uint32_t>(it.cp)));
     }
     out.characterCount += static_cast<int>(line.countEnd - line.begin);
     if (line.ellipsisX >= 0 && ellipsis->width > 0 && ellipsis->height > 0) {
-      const Glyph* g = ellipsis;
-      GlyphQuad q;
-      q.x0 = offset + static_cast<float>(line.ellipsisX + g->left);
-      q.y0 = baseline - static_cast<float>(g->top);
-      q.x1 = q.x0 + static_cast<float>(g->width);
-      q.y1 = q.y0 + static_cast<float>(g->height);
-      q.u0 = static_cast<float>(g->atlasX);
-      q.v0 = static_cast<float>(g->atlasY);
-      q.u1 = static_cast<float>(g->atlasX + g->width);
-      q.v1 = static_cast<float>(g->atlasY + g->height);
-      q.codepoint = 0x2026;
-      q.line = static_cast<int>(l);
-      out.glyphs.push_back(q);
+      out.glyphs.push_back(placeGlyph(*ellipsis, line.ellipsisX, 0x2026));
       ++out.characterCount;
     }
   }
