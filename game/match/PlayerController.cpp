@@ -230,6 +230,7 @@ void PlayerController::EmptyCart(PlayerView& playerView) {
     // replaces it, so two never empty the same trolley.
     StopRoutine(playerView.checkout_);
     playerView.checkout_ = StartRoutine(IE_EmptyCart(tr::Ref<PlayerView>(playerView)));
+    onCheckoutStarted();
     return;
   }
   for (std::size_t n = playerView.pickedItems.size(); n > 0 && playerView.emptyingCart; --n)

@@ -93,6 +93,8 @@ class PlayerController : public tr::Component {
   // main thread inside the frame; handlers must not destroy this component.
   // The local shopper touched a product with a full trolley.
   tr::Event<> onTrolleyFull;
+  // The local shopper's checkout has begun (the full-trolley message goes).
+  tr::Event<> onCheckoutStarted;
   // The local shopper's checkout has finished; ScoreManager::score holds
   // the new amount.
   tr::Event<> onCheckedOut;

@@ -43,6 +43,8 @@ void ConnectMatchDisplay(UIGamePlay& page, UIMessage& messages, GameController* 
     const Ref<UIMessage> message(messages);
     Listen(owner, *players, &PlayerController::onTrolleyFull,
            [message] { message->Show(*message->emptyCartWarning); });
+    Listen(owner, *players, &PlayerController::onCheckoutStarted,
+           [message] { message->Hide(*message->emptyCartWarning); });
   } else if (onScreen) {
     tr::Log::Line("Match display built without a player controller: its board and messages will not move");
   }

@@ -13,6 +13,12 @@ void UIMessage::Show(tr::GameObject& g) {
   dt = 0.0f;
 }
 
+void UIMessage::Hide(const tr::GameObject& g) {
+  if (!isShowing || currentMessageOb != &g) return;
+  isShowing = false;
+  currentMessageOb->SetActive(false);
+}
+
 void UIMessage::Update() {
   if (!isShowing) return;
   if (dt < 1.0f) {

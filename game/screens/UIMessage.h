@@ -15,6 +15,8 @@ class UIMessage : public tr::Component {
   // Activates `g` and hides it again three seconds later. A different
   // message still on screen is hidden at once, so none is left behind.
   void Show(tr::GameObject& g);
+  // Takes `g` away now if it is the message on screen.
+  void Hide(const tr::GameObject& g);
 
  protected:
   void Awake() override;

@@ -90,6 +90,17 @@ TEST_F(CheckoutTest, PlayersTwentyFiveProductsLeaveInThreeBurstsATenthOfASecondA
   EXPECT_TRUE(me->emptyingCart);
 }
 
+TEST_F(CheckoutTest, TheFullTrolleyMessageLeavesWhenTheCheckoutBegins) {
+  Build();
+  Shop(*me, 0, 25);
+  tr::GameObject& message = *UIMessage::Instance->emptyCartWarning;
+  UIMessage::Instance->Show(message);
+  world.Frame();
+  MoveTo(*me, Counter());
+  ASSERT_TRUE(me->emptyingCart);
+  EXPECT_FALSE(message.activeSelf()) << "it would stay its three seconds over the checkout";
+}
+
 TEST_F(CheckoutTest, LeavingTheCounterStopsTheEmptyingAndStillSetsTheScore) {
   Build();
   Shop(*me, 0, 25);
