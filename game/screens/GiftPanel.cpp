@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/ScoreManager.h"
+#include "game/utilities/Actions.h"
 
 const char* GiftPhaseName(GiftPhase phase) noexcept {
   switch (phase) {
@@ -21,6 +22,18 @@ const char* GiftPhaseName(GiftPhase phase) noexcept {
     case GiftPhase::Opened: return "opened";
   }
   return "closed";
+}
+
+tr::Routine ArriveAndSettle(tr::Component& owner, tr::Ref<tr::GameObject> target, glm::vec3 squash) {
+  if (!target) co_return;
+  owner.StartRoutine(Actions::Move(*target, glm::vec3(0.0f), 0.2f));
+  co_await tr::WaitForSeconds{0.17f};
+  if (!target) co_return;
+  tr::Routine squashing = Actions::ZoomTo(*target, squash, 0.1f);
+  co_await squashing;
+  if (!target) co_return;
+  tr::Routine settling = Actions::ZoomTo(*target, {1.0f, 1.0f, 0.0f}, 0.1f);
+  co_await settling;
 }
 
 void ShowRubyParent(bool show) {

@@ -4,12 +4,15 @@
 // copy of a particle burst.
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace tr {
+class GameObject;
 class Image;
 class ParticleRenderer;
 class ParticleSystem;
@@ -22,6 +25,12 @@ enum class GiftPhase { Closed, Arriving, Waiting, Opening, Opened };
 
 // "closed", "arriving", "waiting", "opening" or "opened".
 [[nodiscard]] const char* GiftPhaseName(GiftPhase phase) noexcept;
+
+// The arrival of a panel's box or trolley: `target` glides to its home
+// (0, 0, 0) in 0.2 s, started on `owner`; 0.17 s in it squashes to
+// `squash` over 0.1 s and springs back to (1, 1, 0) over 0.1 s. Ends when
+// the spring does; stops short if `target` goes.
+tr::Routine ArriveAndSettle(tr::Component& owner, tr::Ref<tr::GameObject> target, glm::vec3 squash);
 
 // Shows or hides the score manager's rubyParent; nothing without one.
 void ShowRubyParent(bool show);

@@ -67,19 +67,8 @@ void UICharacterGift::OnDisable() {
 tr::Routine UICharacterGift::Arrive() {
   phase_ = GiftPhase::Arriving;
   if (UIGiftBox) UIGiftBox->SetActive(true);
-  const tr::Ref<tr::GameObject> car = UICar;
-  if (car) {
-    StartRoutine(Actions::Move(*car, glm::vec3(0.0f), 0.2f));
-    co_await tr::WaitForSeconds{0.17f};
-    if (car) {
-      tr::Routine squash = Actions::ZoomTo(*car, {0.9f, 1.0f, 0.0f}, 0.1f);
-      co_await squash;
-    }
-    if (car) {
-      tr::Routine settle = Actions::ZoomTo(*car, {1.0f, 1.0f, 0.0f}, 0.1f);
-      co_await settle;
-    }
-  }
+  tr::Routine drive = ArriveAndSettle(*this, UICar, {0.9f, 1.0f, 0.0f});
+  co_await drive;
   if (phase_ == GiftPhase::Arriving) phase_ = GiftPhase::Waiting;
 }
 

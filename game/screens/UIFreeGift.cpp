@@ -37,16 +37,8 @@ tr::Routine UIFreeGift::Arrive() {
   const tr::Ref<tr::GameObject> holder = UIGiftBoxHolder;
   if (holder) {
     holder->transform().SetLocalPosition(DROP_FROM);
-    StartRoutine(Actions::Move(*holder, glm::vec3(0.0f), 0.2f));
-    co_await tr::WaitForSeconds{0.17f};
-    if (holder) {
-      tr::Routine squash = Actions::ZoomTo(*holder, {1.0f, 0.75f, 0.0f}, 0.1f);
-      co_await squash;
-    }
-    if (holder) {
-      tr::Routine settle = Actions::ZoomTo(*holder, {1.0f, 1.0f, 0.0f}, 0.1f);
-      co_await settle;
-    }
+    tr::Routine drop = ArriveAndSettle(*this, holder, {1.0f, 0.75f, 0.0f});
+    co_await drop;
   }
   // A tap during the drop has moved the panel on already.
   if (phase_ == GiftPhase::Arriving) phase_ = GiftPhase::Waiting;
