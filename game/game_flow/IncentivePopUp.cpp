@@ -98,11 +98,7 @@ void IncentivePopUp::Close(std::function<void(bool)> isClicked) { StartToClose(s
 void IncentivePopUp::StartToClose(std::function<void(bool)> isClicked, bool isCoinPopUp) {
   if (closingNow_) {
     // One closing at a time; its end answers every caller.
-    if (isClicked)
-      pendingClose_ = [first = std::move(pendingClose_), then = std::move(isClicked)](bool) {
-        if (first) first(true);
-        then(true);
-      };
+    modal_box::JoinClose(pendingClose_, std::move(isClicked));
     return;
   }
   StopAnimations();

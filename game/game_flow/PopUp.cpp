@@ -135,12 +135,7 @@ void PopUp::Close(std::function<void(bool)> isClicked) {
     return;
   }
   if (closing_) {
-    if (isClicked) {
-      pendingClose_ = [first = std::move(pendingClose_), then = std::move(isClicked)](bool) {
-        if (first) first(true);
-        then(true);
-      };
-    }
+    modal_box::JoinClose(pendingClose_, std::move(isClicked));
     return;
   }
   StopAnimations();
