@@ -61,22 +61,22 @@ struct Builder {
       }
   }
 
-  // A flat disc at height y facing up (+y) or down.
+  // A flat disc at height y facing up (+y) or down: a fan from its first
+  // rim point, so `segments` sides take segments - 2 triangles.
   void Disc(float y, float radius, bool up, int segments) {
-    const std::uint32_t centre = next();
+    const std::uint32_t first = next();
     const glm::vec3 n(0.0f, up ? 1.0f : -1.0f, 0.0f);
-    v.push_back({{0.0f, y, 0.0f}, n, {0.5f, 0.5f}});
-    for (int s = 0; s <= segments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       const float a = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * kPi;
       const float c = std::cos(a), sn = std::sin(a);
       v.push_back({{radius * c, y, radius * sn}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * sn}});
     }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-      const std::uint32_t a = centre + 1 + s;
+    for (std::uint32_t s = 1; s + 1 < static_cast<std::uint32_t>(segments); ++s) {
+      const std::uint32_t a = first + s;
       if (up)
-        i.insert(i.end(), {centre, a + 1, a});
+        i.insert(i.end(), {first, a + 1, a});
       else
-        i.insert(i.end(), {centre, a, a + 1});
+        i.insert(i.end(), {first, a, a + 1});
     }
   }
 

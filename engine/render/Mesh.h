@@ -49,8 +49,11 @@ class Mesh {
   [[nodiscard]] const std::vector<Vertex>& vertices() const noexcept { return vertices_; }
   [[nodiscard]] const std::vector<std::uint32_t>& indices() const noexcept { return indices_; }
   [[nodiscard]] std::size_t triangleCount() const noexcept { return indices_.size() / 3; }
-  // Local bounds of all vertices.
+  // Local bounds of all vertices (unless set since the last SetData).
   [[nodiscard]] const Bounds& bounds() const noexcept { return bounds_; }
+  // A lighter version of a mesh keeps the bounds of the full one, so what
+  // is worked out from them (culling, shadows, aiming) stays the same.
+  void SetBounds(const Bounds& bounds) noexcept { bounds_ = bounds; }
   // Bumped by SetData; the device re-uploads when it changes.
   [[nodiscard]] std::uint64_t version() const noexcept { return version_; }
 

@@ -82,7 +82,7 @@ std::string ColorKey(glm::vec3 c) {
 // Each fills about 0.6 (x) by 0.32 (z), base at y = 0, front to +z.
 
 ShapeBuilder CerealBoxes(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   const glm::vec3 colors[] = {accent, kYellow};
   for (int i = 0; i < 2; ++i) {
     const float x = i == 0 ? -0.15f : 0.15f;
@@ -96,10 +96,10 @@ ShapeBuilder CerealBoxes(glm::vec3 accent) {
 }
 
 ShapeBuilder SoupCans(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   auto can = [&](glm::vec3 p, glm::vec3 c) {
     b.Cylinder(p + glm::vec3(0, 0.09f, 0), 0.075f, 0.18f, c);
-    b.Cylinder(p + glm::vec3(0, 0.09f, 0), 0.077f, 0.08f, kWhite);
+    b.Band(p + glm::vec3(0, 0.09f, 0), 0.077f, 0.08f, kWhite);
   };
   can({-0.17f, 0, 0}, kRed);
   can({0.0f, 0, 0.02f}, accent);
@@ -110,12 +110,12 @@ ShapeBuilder SoupCans(glm::vec3 accent) {
 }
 
 ShapeBuilder JuiceBottles(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   const glm::vec3 colors[] = {kOrange, accent, kGreen};
   for (int i = 0; i < 3; ++i) {
     const float x = -0.18f + 0.18f * static_cast<float>(i);
     b.Cylinder({x, 0.14f, 0}, 0.07f, 0.28f, colors[i]);
-    b.Cylinder({x, 0.14f, 0}, 0.072f, 0.1f, kWhite);
+    b.Band({x, 0.14f, 0}, 0.072f, 0.1f, kWhite);
     b.Cone({x, 0.31f, 0}, 0.07f, 0.07f, colors[i]);
     b.Cylinder({x, 0.36f, 0}, 0.03f, 0.05f, kWhite);
   }
@@ -123,7 +123,7 @@ ShapeBuilder JuiceBottles(glm::vec3 accent) {
 }
 
 ShapeBuilder FruitCrate(glm::vec3) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Box({0, 0.07f, 0}, {0.56f, 0.14f, 0.3f}, kTan);
   b.Box({0, 0.1f, 0.151f}, {0.56f, 0.03f, 0.005f}, kBrown);
   for (int i = 0; i < 5; ++i) {
@@ -137,7 +137,7 @@ ShapeBuilder FruitCrate(glm::vec3) {
 }
 
 ShapeBuilder Burger(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Box({0, 0.01f, 0}, {0.5f, 0.02f, 0.3f}, kWhite);
   b.Box({0, 0.012f, 0}, {0.44f, 0.02f, 0.24f}, accent);
   const glm::vec3 c(0.0f, 0.0f, 0.0f);
@@ -153,7 +153,7 @@ ShapeBuilder Burger(glm::vec3 accent) {
 }
 
 ShapeBuilder FriesAndSoda(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   // Fries box.
   b.Box({-0.14f, 0.1f, 0}, {0.2f, 0.2f, 0.13f}, kRed);
   b.Sphere({-0.14f, 0.12f, 0.066f}, {0.08f, 0.08f, 0.01f}, kYellow);
@@ -164,14 +164,14 @@ ShapeBuilder FriesAndSoda(glm::vec3 accent) {
   }
   // Soda cup.
   b.Cylinder({0.15f, 0.14f, 0}, 0.085f, 0.28f, accent);
-  b.Cylinder({0.15f, 0.14f, 0}, 0.087f, 0.08f, kWhite);
+  b.Band({0.15f, 0.14f, 0}, 0.087f, 0.08f, kWhite);
   b.Cylinder({0.15f, 0.29f, 0}, 0.09f, 0.02f, kWhite);
   b.Cylinder({0.18f, 0.36f, 0}, 0.012f, 0.16f, kRed, {0, 0, -12});
   return b;
 }
 
 ShapeBuilder BookStack(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   const glm::vec3 colors[] = {accent, kBlue, kYellow, kRed};
   float y = 0.0f;
   for (int i = 0; i < 4; ++i) {
@@ -186,7 +186,7 @@ ShapeBuilder BookStack(glm::vec3 accent) {
 }
 
 ShapeBuilder BookRow(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   const glm::vec3 colors[] = {accent, kTeal, kOrange, kPurple, kRed, kNavy};
   float x = -0.25f;
   for (int i = 0; i < 6; ++i) {
@@ -200,7 +200,7 @@ ShapeBuilder BookRow(glm::vec3 accent) {
 }
 
 ShapeBuilder PenCup(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Cylinder({-0.1f, 0.08f, 0}, 0.09f, 0.16f, accent);
   b.Cylinder({-0.1f, 0.155f, 0}, 0.092f, 0.015f, kWhite);
   const glm::vec3 colors[] = {kRed, kBlue, kGreen, kYellow, kPurple};
@@ -219,7 +219,7 @@ ShapeBuilder PenCup(glm::vec3 accent) {
 }
 
 ShapeBuilder PencilPack(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Box({0, 0.12f, 0}, {0.4f, 0.24f, 0.06f}, accent);
   b.Box({0, 0.05f, 0.031f}, {0.4f, 0.06f, 0.004f}, kWhite);
   const glm::vec3 colors[] = {kRed, kOrange, kYellow, kGreen, kTeal, kBlue, kPurple, kPink};
@@ -232,7 +232,7 @@ ShapeBuilder PencilPack(glm::vec3 accent) {
 }
 
 ShapeBuilder Drum(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Cylinder({0, 0.1f, 0}, 0.2f, 0.2f, accent);
   b.Cylinder({0, 0.202f, 0}, 0.195f, 0.01f, kWhite);
   b.Torus({0, 0.2f, 0}, 0.2f, 0.014f, kSilver);
@@ -247,7 +247,7 @@ ShapeBuilder Drum(glm::vec3 accent) {
 }
 
 ShapeBuilder Bongos(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Cylinder({-0.13f, 0.13f, 0}, 0.12f, 0.26f, kBrown);
   b.Cylinder({-0.13f, 0.262f, 0}, 0.118f, 0.01f, kCream);
   b.Torus({-0.13f, 0.255f, 0}, 0.12f, 0.012f, accent);
@@ -259,9 +259,9 @@ ShapeBuilder Bongos(glm::vec3 accent) {
 }
 
 ShapeBuilder Guitar(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   // Standing on its base, leaning back a little against the shelf.
-  ShapeBuilder g(Detail::Low);
+  ShapeBuilder g(ProductDetail());
   g.Sphere({0, 0.16f, 0}, {0.3f, 0.3f, 0.09f}, accent);
   g.Sphere({0, 0.36f, 0}, {0.23f, 0.22f, 0.09f}, accent);
   g.Cylinder({0, 0.3f, 0.045f}, 0.05f, 0.01f, kDark, {90, 0, 0});
@@ -273,8 +273,8 @@ ShapeBuilder Guitar(glm::vec3 accent) {
 }
 
 ShapeBuilder ElectricGuitar(glm::vec3) {
-  ShapeBuilder b(Detail::Low);
-  ShapeBuilder g(Detail::Low);
+  ShapeBuilder b(ProductDetail());
+  ShapeBuilder g(ProductDetail());
   g.Sphere({0, 0.17f, 0}, {0.32f, 0.28f, 0.07f}, kBlue);
   g.Box({-0.08f, 0.32f, 0}, {0.07f, 0.16f, 0.07f}, kBlue, {0, 0, 20});
   g.Box({0.08f, 0.3f, 0}, {0.07f, 0.12f, 0.07f}, kBlue, {0, 0, -25});
@@ -286,7 +286,7 @@ ShapeBuilder ElectricGuitar(glm::vec3) {
 }
 
 ShapeBuilder RingBox(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Box({-0.13f, 0.06f, 0}, {0.18f, 0.12f, 0.18f}, accent);
   b.Box({-0.13f, 0.124f, 0}, {0.16f, 0.01f, 0.16f}, kWhite);
   b.Box({-0.13f, 0.2f, -0.1f}, {0.18f, 0.16f, 0.03f}, accent, {-15, 0, 0});
@@ -301,7 +301,7 @@ ShapeBuilder RingBox(glm::vec3 accent) {
 }
 
 ShapeBuilder GemCase(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Box({0, 0.04f, 0}, {0.5f, 0.08f, 0.28f}, kWhite);
   b.Box({0, 0.082f, 0}, {0.46f, 0.006f, 0.24f}, accent);
   const glm::vec3 gems[] = {kGem, kPink, kGreen, kRed, kPurple};
@@ -315,7 +315,7 @@ ShapeBuilder GemCase(glm::vec3 accent) {
 }
 
 ShapeBuilder WristWatch(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   auto watch = [&](float x, glm::vec3 strap) {
     b.Box({x, 0.1f, -0.02f}, {0.12f, 0.2f, 0.12f}, kCream);  // the little pillow
     b.Torus({x, 0.14f, -0.02f}, 0.075f, 0.022f, strap, {90, 0, 0});
@@ -330,7 +330,7 @@ ShapeBuilder WristWatch(glm::vec3 accent) {
 }
 
 ShapeBuilder AlarmClock(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Cylinder({0, 0.18f, 0}, 0.14f, 0.1f, accent, {90, 0, 0});
   b.Cylinder({0, 0.18f, 0.051f}, 0.115f, 0.005f, kWhite, {90, 0, 0});
   b.Box({0, 0.21f, 0.056f}, {0.012f, 0.07f, 0.004f}, kDark);
@@ -343,7 +343,7 @@ ShapeBuilder AlarmClock(glm::vec3 accent) {
 }
 
 ShapeBuilder FoldedShirts(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   const glm::vec3 colors[] = {accent, kWhite, kTeal, kYellow};
   for (int i = 0; i < 4; ++i) {
     const float y = 0.035f + 0.07f * static_cast<float>(i);
@@ -354,7 +354,7 @@ ShapeBuilder FoldedShirts(glm::vec3 accent) {
 }
 
 ShapeBuilder FoldedPants(glm::vec3) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   const glm::vec3 colors[] = {kDenim, kNavy, kTan, kDenim};
   for (int i = 0; i < 4; ++i) {
     const float y = 0.035f + 0.07f * static_cast<float>(i);
@@ -365,7 +365,7 @@ ShapeBuilder FoldedPants(glm::vec3) {
 }
 
 ShapeBuilder GiftBox(glm::vec3 accent) {
-  ShapeBuilder b(Detail::Low);
+  ShapeBuilder b(ProductDetail());
   b.Box({0, 0.14f, 0}, {0.3f, 0.28f, 0.26f}, accent);
   b.Box({0, 0.14f, 0}, {0.06f, 0.285f, 0.265f}, kYellow);
   b.Box({0, 0.14f, 0}, {0.305f, 0.285f, 0.06f}, kYellow);
@@ -646,7 +646,7 @@ tr::MaterialPtr FloorMaterial(const StoreLook& look) {
 
 const std::vector<tr::MeshPtr>& Products(const std::string& label, glm::vec3 accent) {
   static std::map<std::string, std::vector<tr::MeshPtr>> cache;
-  const std::string key = label + " " + ColorKey(accent);
+  const std::string key = label + " " + ColorKey(accent) + (ProductDetail() == Detail::Least ? " least" : "");
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::vector<tr::MeshPtr> looks;
   int variant = 0;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
+#include <utility>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Transform.h"
@@ -20,23 +24,80 @@ std::uint32_t Pack(const glm::vec3& c) {
 
 // Low-poly unit primitives: the store holds many small parts, and these
 // keep the merged meshes light.
+constexpr int kLowSides = 7;
+constexpr int kLowConeSides = 6;
+constexpr int kLowTorusSegments = 10, kLowTorusSides = 4;
+
 const tr::MeshPtr& UnitSphere(Detail d) {
   static const tr::MeshPtr normal = tr::Mesh::CreateSphere(0.5f, 14, 9);
-  static const tr::MeshPtr low = tr::Mesh::CreateSphere(0.5f, 7, 4);
-  return d == Detail::Low ? low : normal;
+  static const tr::MeshPtr low = tr::Mesh::CreateSphere(0.5f, kLowSides, 4);
+  return d == Detail::Normal ? normal : low;
 }
 const tr::MeshPtr& UnitCylinder(Detail d) {
   static const tr::MeshPtr normal = tr::Mesh::CreateCylinder(0.5f, 1.0f, 16);
-  static const tr::MeshPtr low = tr::Mesh::CreateCylinder(0.5f, 1.0f, 7);
-  return d == Detail::Low ? low : normal;
+  static const tr::MeshPtr low = tr::Mesh::CreateCylinder(0.5f, 1.0f, kLowSides);
+  return d == Detail::Normal ? normal : low;
 }
 const tr::MeshPtr& UnitCone(Detail d) {
   static const tr::MeshPtr normal = tr::Mesh::CreateCone(0.5f, 1.0f, 16);
-  static const tr::MeshPtr low = tr::Mesh::CreateCone(0.5f, 1.0f, 6);
-  return d == Detail::Low ? low : normal;
+  static const tr::MeshPtr low = tr::Mesh::CreateCone(0.5f, 1.0f, kLowConeSides);
+  return d == Detail::Normal ? normal : low;
+}
+
+// At the least detail a round part gets as few sides as keep its outline
+// within kOutline (mesh units, about a pixel where products come closest
+// to the camera) of the true circle, and never more than the low detail's:
+// thin pens, sticks and rims become prisms of three to five sides, bigger
+// parts keep theirs.
+constexpr float kOutline = 0.012f;
+int LeastSides(float radius, int most) {
+  if (radius <= kOutline) return 3;
+  const float step = std::acos(1.0f - kOutline / radius);
+  return std::clamp(static_cast<int>(std::ceil(glm::pi<float>() / step)), 3, most);
+}
+
+// Unit primitives by their number of sides, made on first use.
+const tr::MeshPtr& ByCount(std::map<std::pair<int, int>, tr::MeshPtr>& cache, int a, int b,
+                           const std::function<tr::MeshPtr()>& make) {
+  auto it = cache.find({a, b});
+  if (it == cache.end()) it = cache.emplace(std::make_pair(a, b), make()).first;
+  return it->second;
+}
+const tr::MeshPtr& LeastSphere(float radius) {
+  static std::map<std::pair<int, int>, tr::MeshPtr> cache;
+  const int sides = LeastSides(radius, kLowSides);
+  // Rings keep the low detail's four down to six sides: a fruit stays round.
+  const int rings = sides >= 6 ? 4 : std::max(2, (sides + 1) / 2);
+  return ByCount(cache, sides, rings, [&] { return tr::Mesh::CreateSphere(0.5f, sides, rings); });
+}
+const tr::MeshPtr& LeastCylinder(float radius) {
+  static std::map<std::pair<int, int>, tr::MeshPtr> cache;
+  const int sides = LeastSides(radius, kLowSides);
+  return ByCount(cache, sides, 0, [&] { return tr::Mesh::CreateCylinder(0.5f, 1.0f, sides); });
+}
+const tr::MeshPtr& LeastCone(float radius) {
+  static std::map<std::pair<int, int>, tr::MeshPtr> cache;
+  const int sides = LeastSides(radius, kLowConeSides);
+  return ByCount(cache, sides, 0, [&] { return tr::Mesh::CreateCone(0.5f, 1.0f, sides); });
+}
+
+// The side of a unit cylinder without its end discs.
+const tr::MeshPtr& UnitBand(int sides) {
+  static std::map<std::pair<int, int>, tr::MeshPtr> cache;
+  return ByCount(cache, sides, 0, [&] {
+    const tr::MeshPtr full = tr::Mesh::CreateCylinder(0.5f, 1.0f, sides);
+    std::vector<std::uint32_t> side;
+    const auto& v = full->vertices();
+    const auto& idx = full->indices();
+    for (std::size_t k = 0; k + 2 < idx.size(); k += 3)
+      if (std::abs(v[idx[k]].normal.y) < 0.5f) side.insert(side.end(), {idx[k], idx[k + 1], idx[k + 2]});
+    return std::make_shared<tr::Mesh>(v, std::move(side), "Band");
+  });
 }
 
 }  // namespace
+
+Detail ProductDetail() { return tr::RenderSettings::lowDetail ? Detail::Least : Detail::Low; }
 
 Detail CloseUpDetail() { return tr::RenderSettings::lowDetail ? Detail::Low : Detail::Normal; }
 
@@ -102,7 +163,12 @@ glm::mat4 ShapeBuilder::Place(glm::vec3 position, glm::vec3 euler, glm::vec3 sca
 }
 
 ShapeBuilder& ShapeBuilder::Part(const tr::MeshPtr& mesh, const glm::mat4& transform, glm::vec3 color) {
-  if (mesh) parts_.push_back({mesh, transform, color});
+  return Part(mesh, transform, color, nullptr);
+}
+
+ShapeBuilder& ShapeBuilder::Part(const tr::MeshPtr& mesh, const glm::mat4& transform, glm::vec3 color,
+                                 const tr::MeshPtr& outline) {
+  if (mesh) parts_.push_back({mesh, transform, color, outline});
   return *this;
 }
 
@@ -111,31 +177,125 @@ ShapeBuilder& ShapeBuilder::Box(glm::vec3 center, glm::vec3 size, glm::vec3 colo
 }
 
 ShapeBuilder& ShapeBuilder::Sphere(glm::vec3 center, glm::vec3 size, glm::vec3 color, glm::vec3 euler) {
+  const float radius = std::max(std::max(size.x, size.y), size.z) * 0.5f;
+  if (detail_ == Detail::Least)
+    return Part(LeastSphere(radius), Place(center, euler, size), color, UnitSphere(Detail::Low));
   return Part(UnitSphere(detail_), Place(center, euler, size), color);
 }
 
 ShapeBuilder& ShapeBuilder::Cylinder(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitCylinder(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
+  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
+  if (detail_ == Detail::Least) return Part(LeastCylinder(radius), place, color, UnitCylinder(Detail::Low));
+  return Part(UnitCylinder(detail_), place, color);
+}
+
+ShapeBuilder& ShapeBuilder::Band(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
+  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
+  if (detail_ == Detail::Least) return Part(UnitBand(LeastSides(radius, kLowSides)), place, color, UnitBand(kLowSides));
+  return Part(UnitBand(detail_ == Detail::Normal ? 16 : kLowSides), place, color);
 }
 
 ShapeBuilder& ShapeBuilder::Capsule(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  const bool low = detail_ == Detail::Low;
+  const bool low = detail_ != Detail::Normal;
   return Part(tr::Mesh::CreateCapsule(radius, height, low ? 8 : 13, low ? 2 : 4), Place(center, euler), color);
 }
 
 ShapeBuilder& ShapeBuilder::Cone(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitCone(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
+  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
+  if (detail_ == Detail::Least) return Part(LeastCone(radius), place, color, UnitCone(Detail::Low));
+  return Part(UnitCone(detail_), place, color);
 }
 
 ShapeBuilder& ShapeBuilder::Torus(glm::vec3 center, float radius, float tube, glm::vec3 color, glm::vec3 euler) {
+  if (detail_ == Detail::Least) {
+    // A ring a pixel or two thick: three sides round its tube.
+    return Part(tr::Mesh::CreateTorus(radius, tube, LeastSides(radius + tube, kLowSides), 3), Place(center, euler),
+                color, tr::Mesh::CreateTorus(radius, tube, kLowTorusSegments, kLowTorusSides));
+  }
   const bool low = detail_ == Detail::Low;
-  return Part(tr::Mesh::CreateTorus(radius, tube, low ? 10 : 20, low ? 4 : 8), Place(center, euler), color);
+  return Part(tr::Mesh::CreateTorus(radius, tube, low ? kLowTorusSegments : 20, low ? kLowTorusSides : 8),
+              Place(center, euler), color);
 }
 
 ShapeBuilder& ShapeBuilder::Append(const ShapeBuilder& other, const glm::mat4& transform) {
-  for (const PartData& p : other.parts_) parts_.push_back({p.mesh, transform * p.transform, p.color});
+  for (const PartData& p : other.parts_) parts_.push_back({p.mesh, transform * p.transform, p.color, p.outline});
   return *this;
 }
+
+namespace {
+
+// A box part as a solid: centre, unit axes and half sizes in the mesh's
+// units.
+struct Solid {
+  glm::vec3 centre;
+  glm::vec3 axis[3];
+  glm::vec3 half;
+  std::size_t part;
+  glm::vec3 lo, hi;  // bounds
+};
+
+// Whether `p` lies in `s`, its surface included (within `eps`).
+bool Inside(const Solid& s, const glm::vec3& p, float eps) {
+  const glm::vec3 d = p - s.centre;
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(glm::dot(d, s.axis[k])) > s.half[k] + eps) return false;
+  return true;
+}
+
+// The solid of a box part, unless its transform shears it.
+bool SolidOf(const glm::mat4& transform, std::size_t part, Solid& out) {
+  const glm::mat3 m(transform);
+  out.centre = glm::vec3(transform[3]);
+  out.part = part;
+  for (int k = 0; k < 3; ++k) {
+    const float len = glm::length(m[k]);
+    if (len <= 0.0f) return false;
+    out.axis[k] = m[k] / len;
+    out.half[k] = len * 0.5f;
+  }
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b)
+      if (std::abs(glm::dot(out.axis[a], out.axis[b])) > 1e-4f) return false;
+  glm::vec3 reach(0.0f);
+  for (int k = 0; k < 3; ++k) reach += glm::abs(out.axis[k]) * out.half[k];
+  out.lo = out.centre - reach;
+  out.hi = out.centre + reach;
+  return true;
+}
+
+// Boxes looked up by where they are: a grid over x and z.
+class SolidGrid {
+ public:
+  SolidGrid(std::vector<Solid> solids, const glm::vec3& lo, const glm::vec3& hi) : solids_(std::move(solids)) {
+    origin_ = glm::vec2(lo.x, lo.z);
+    const glm::vec2 size = glm::max(glm::vec2(hi.x, hi.z) - origin_, glm::vec2(1e-3f));
+    cell_ = std::max(std::max(size.x, size.y) / 64.0f, 0.05f);
+    nx_ = static_cast<int>(size.x / cell_) + 1;
+    nz_ = static_cast<int>(size.y / cell_) + 1;
+    cells_.resize(static_cast<std::size_t>(nx_ * nz_));
+    for (std::size_t i = 0; i < solids_.size(); ++i) {
+      const Solid& s = solids_[i];
+      const int x0 = CellX(s.lo.x), x1 = CellX(s.hi.x), z0 = CellZ(s.lo.z), z1 = CellZ(s.hi.z);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) cells_[static_cast<std::size_t>(z * nx_ + x)].push_back(static_cast<int>(i));
+    }
+  }
+  [[nodiscard]] const std::vector<int>& Near(const glm::vec3& p) const {
+    return cells_[static_cast<std::size_t>(CellZ(p.z) * nx_ + CellX(p.x))];
+  }
+  [[nodiscard]] const Solid& operator[](int i) const { return solids_[static_cast<std::size_t>(i)]; }
+
+ private:
+  [[nodiscard]] int CellX(float x) const { return std::clamp(static_cast<int>((x - origin_.x) / cell_), 0, nx_ - 1); }
+  [[nodiscard]] int CellZ(float z) const { return std::clamp(static_cast<int>((z - origin_.y) / cell_), 0, nz_ - 1); }
+  std::vector<Solid> solids_;
+  std::vector<std::vector<int>> cells_;
+  glm::vec2 origin_{0.0f};
+  float cell_ = 1.0f;
+  int nx_ = 1, nz_ = 1;
+};
+
+}  // namespace
 
 tr::MeshPtr ShapeBuilder::Build(std::string name) const {
   // Each part is recoloured through its texture coordinates, then all are
@@ -151,7 +311,71 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
     coloured.push_back(std::make_shared<tr::Mesh>(std::move(vertices), p.mesh->indices()));
     instances.push_back({coloured.back().get(), p.transform});
   }
-  tr::MeshPtr mesh = tr::Mesh::Combine(instances);
+  tr::MeshPtr merged = tr::Mesh::Combine(instances);
+
+  // Triangles nobody can see are left out: those without area, and those
+  // inside a box part or lying on its surface, facing into it (the bottom
+  // of a thing standing on a box, the back of a label on a box's face).
+  std::vector<Solid> solids;
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    Solid s{};
+    if (parts_[i].mesh == tr::Mesh::Box() && SolidOf(parts_[i].transform, i, s)) solids.push_back(s);
+  }
+  const std::vector<tr::Vertex>& vertices = merged->vertices();
+  const std::vector<std::uint32_t>& indices = merged->indices();
+  const SolidGrid grid(std::move(solids), merged->bounds().min(), merged->bounds().max());
+  constexpr float kEps = 1e-4f;   // on a surface
+  constexpr float kStep = 1e-3f;  // a step off the face, along its normal
+  std::vector<std::uint32_t> kept;
+  kept.reserve(indices.size());
+  std::size_t first = 0;
+  for (std::size_t part = 0; part < parts_.size(); ++part) {
+    const std::size_t end = first + parts_[part].mesh->indices().size();
+    for (std::size_t k = first; k < end; k += 3) {
+      const glm::vec3& a = vertices[indices[k]].position;
+      const glm::vec3& b = vertices[indices[k + 1]].position;
+      const glm::vec3& c = vertices[indices[k + 2]].position;
+      const glm::vec3 face = glm::cross(b - a, c - a);
+      const float area2 = glm::dot(face, face);
+      if (area2 <= 1e-14f) continue;
+      const glm::vec3 centroid = (a + b + c) / 3.0f;
+      const glm::vec3 off = centroid + face * (kStep / std::sqrt(area2));
+      bool hidden = false;
+      for (int i : grid.Near(centroid)) {
+        const Solid& s = grid[i];
+        if (s.part == part) continue;
+        if (Inside(s, off, kEps) && Inside(s, a, kEps) && Inside(s, b, kEps) && Inside(s, c, kEps)) {
+          hidden = true;
+          break;
+        }
+      }
+      if (!hidden) kept.insert(kept.end(), {indices[k], indices[k + 1], indices[k + 2]});
+    }
+    first = end;
+  }
+
+  // Only the vertices still used.
+  std::vector<std::uint32_t> remap(vertices.size(), std::numeric_limits<std::uint32_t>::max());
+  std::vector<tr::Vertex> used;
+  used.reserve(vertices.size());
+  for (std::uint32_t& k : kept) {
+    if (remap[k] == std::numeric_limits<std::uint32_t>::max()) {
+      remap[k] = static_cast<std::uint32_t>(used.size());
+      used.push_back(vertices[k]);
+    }
+    k = remap[k];
+  }
+  auto mesh = std::make_shared<tr::Mesh>(std::move(used), std::move(kept));
   mesh->name = std::move(name);
+  // The bounds of every part as built at the low detail, left out faces
+  // and fewer sides notwithstanding.
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (const PartData& p : parts_)
+    for (const tr::Vertex& v : (p.outline ? p.outline : p.mesh)->vertices()) {
+      const glm::vec3 at(p.transform * glm::vec4(v.position, 1.0f));
+      lo = glm::min(lo, at);
+      hi = glm::max(hi, at);
+    }
+  if (!parts_.empty()) mesh->SetBounds(tr::Bounds::FromMinMax(lo, hi));
   return mesh;
 }

@@ -37,13 +37,18 @@ class StorePalette {
 };
 
 // How finely round primitives are divided: Low for the many small things
-// (products, stock, coins), Normal for what is seen up close.
-enum class Detail { Normal, Low };
+// (products, stock, coins), Normal for what is seen up close, Least for
+// products on the software path, where round parts get no more sides than
+// their size on screen shows.
+enum class Detail { Normal, Low, Least };
 // The detail of the round things seen up close (characters, mannequins,
 // the trolley): Low when frames take the software path, where every
 // triangle costs.
 // (Shelves are boxes, with Low stock, on every path.)
 [[nodiscard]] Detail CloseUpDetail();
+// The detail of the products on the shelves: Least when frames take the
+// software path, Low otherwise.
+[[nodiscard]] Detail ProductDetail();
 
 // Collects coloured primitives and merges them into one palette mesh.
 // Positions and sizes are in the mesh's own units; angles in degrees
@@ -58,6 +63,8 @@ class ShapeBuilder {
   // Upright (along y) before the rotation.
   ShapeBuilder& Cylinder(glm::vec3 center, float radius, float height, glm::vec3 color,
                          glm::vec3 euler = glm::vec3(0.0f));
+  // The side of a cylinder without its end discs (a label round a can).
+  ShapeBuilder& Band(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler = glm::vec3(0.0f));
   ShapeBuilder& Capsule(glm::vec3 center, float radius, float height, glm::vec3 color,
                         glm::vec3 euler = glm::vec3(0.0f));
   // Base at -height/2, apex at +height/2 before the rotation.
@@ -81,7 +88,11 @@ class ShapeBuilder {
     tr::MeshPtr mesh;
     glm::mat4 transform;
     glm::vec3 color;
+    // The low detail's mesh of a least-detail part: its vertices give the
+    // built mesh's bounds, so they stay those of the low detail.
+    tr::MeshPtr outline;
   };
+  ShapeBuilder& Part(const tr::MeshPtr& mesh, const glm::mat4& transform, glm::vec3 color, const tr::MeshPtr& outline);
   std::vector<PartData> parts_;
   Detail detail_;
 };

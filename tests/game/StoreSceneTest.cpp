@@ -224,6 +224,24 @@ TEST(StoreLooksTest, TheSoftwarePathGetsLighterCharactersMannequinsAndTrolleys) 
   EXPECT_EQ(meshes()[0], full[0]);
 }
 
+// On the software path products' round parts get fewer sides, their bounds
+// (which shoppers aim at and shadows are sized by) stay the same.
+TEST(StoreLooksTest, TheSoftwarePathGetsLighterProductsWithTheSameBounds) {
+  const glm::vec3 accent = Rgb(90, 140, 220);
+  for (const char* label : {"FOOD", "BURGER", "BOOK", "PEN", "DRUM", "GUITER", "JWELRY", "WATCH", "SHIRT", "PANT"}) {
+    const std::vector<tr::MeshPtr> full = StoreLooks::Products(label, accent);
+    tr::RenderSettings::lowDetail = true;
+    const std::vector<tr::MeshPtr> light = StoreLooks::Products(label, accent);
+    tr::RenderSettings::lowDetail = false;
+    ASSERT_EQ(light.size(), full.size()) << label;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+      EXPECT_LE(light[i]->triangleCount(), full[i]->triangleCount()) << full[i]->name;
+      EXPECT_EQ(light[i]->bounds().min(), full[i]->bounds().min()) << full[i]->name;
+      EXPECT_EQ(light[i]->bounds().max(), full[i]->bounds().max()) << full[i]->name;
+    }
+  }
+}
+
 TEST_F(StoreSceneTest, TheShopperPicksProductsAndCoinsAndChecksOutWhereTheyStand) {
   Load();
   PlayerView& player = *players().selfPlayer;

@@ -1,0 +1,95 @@
+// Merging coloured primitives into one mesh: faces nobody can see are left
+// out, the bounds stay those of every part.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "game/scene/StoreShapes.h"
+
+namespace {
+
+constexpr glm::vec3 kRed = Rgb(230, 60, 60);
+constexpr glm::vec3 kWhite = Rgb(250, 250, 250);
+
+struct HiddenCase {
+  const char* name;
+  std::function<void(ShapeBuilder&)> build;
+  std::size_t triangles;
+};
+
+TEST(ShapeBuilderTest, FacesInsideOrAgainstABoxAreLeftOut) {
+  const HiddenCase cases[] = {
+      {"boxes apart",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({3, 0.5f, 0}, glm::vec3(1), kRed);
+       },
+       24},
+      // The small box's bottom lies on the big one's top; the top itself shows around it.
+      {"a box standing on a bigger one",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 1.25f, 0}, glm::vec3(0.5f), kWhite);
+       },
+       22},
+      {"two equal boxes stacked",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 1.5f, 0}, glm::vec3(1), kWhite);
+       },
+       20},
+      // Its back half sits in the face, its back face inside the box.
+      {"a label on a face",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 0.5f, 0.5f}, {0.6f, 0.2f, 0.004f}, kWhite);
+       },
+       22},
+      {"a box wholly inside another",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 0.5f, 0}, glm::vec3(0.4f), kWhite);
+       },
+       12},
+      // Flush with the outside: that face faces out of the big box and stays.
+      {"an inlay flush with the top",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 0.9f, 0}, {0.4f, 0.2f, 0.4f}, kWhite);
+       },
+       14},
+      {"a turned box on top keeps its bottom",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 1.25f, 0}, glm::vec3(0.5f), kWhite, {0, 0, 45});
+       },
+       24},
+      // A sphere's lower half inside a crate; its poles' slivers go too.
+      {"a ball sunk in a box",
+       [](ShapeBuilder& b) {
+         b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Sphere({0, 1.0f, 0}, glm::vec3(0.5f), kWhite);
+       },
+       138},
+  };
+  for (const HiddenCase& c : cases) {
+    ShapeBuilder b;
+    c.build(b);
+    EXPECT_EQ(b.Build(c.name)->triangleCount(), c.triangles) << c.name;
+  }
+}
+
+TEST(ShapeBuilderTest, BoundsAreThoseOfEveryPartWhateverIsLeftOut) {
+  ShapeBuilder b;
+  b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 0.5f, 0}, glm::vec3(0.4f), kWhite);
+  b.Box({0, 0.5f, 0.5f}, {0.6f, 0.2f, 0.01f}, kWhite);
+  const tr::MeshPtr mesh = b.Build("bounds");
+  EXPECT_NEAR(mesh->bounds().min().z, -0.5f, 1e-6f);
+  EXPECT_NEAR(mesh->bounds().max().z, 0.505f, 1e-6f);
+  EXPECT_NEAR(mesh->bounds().max().y, 1.0f, 1e-6f);
+
+  // Fewer sides at the least detail, the low detail's bounds.
+  ShapeBuilder low(Detail::Low), least(Detail::Least);
+  for (ShapeBuilder* s : {&low, &least})
+    s->Cylinder({0, 0.1f, 0}, 0.02f, 0.2f, kRed)
+        .Torus({0, 0.2f, 0}, 0.2f, 0.014f, kWhite)
+        .Sphere({0.3f, 0, 0}, glm::vec3(0.05f), kRed);
+  const tr::MeshPtr a = low.Build("low"), z = least.Build("least");
+  EXPECT_LT(z->triangleCount(), a->triangleCount() * 2 / 3);
+  EXPECT_EQ(z->bounds().min(), a->bounds().min());
+  EXPECT_EQ(z->bounds().max(), a->bounds().max());
+}
+
+}  // namespace
