@@ -2,6 +2,8 @@
 // GameObject: a named node of the scene with one Transform and a list of
 // components it owns. The Scene owns every GameObject; everything else
 // refers to them through Ref<GameObject>.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,33 @@
 namespace tr {
 
 class Scene;
+
+namespace detail {
+// dynamic_cast<T*> for components, remembered per dynamic type: the answer
+// (and the offset of the T inside the object) is the same for every object
+// of one most-derived class, so a lookup that scans many components of a few
+// classes pays the cast once per class. Per thread, a few slots per T.
+template <class T>
+[[nodiscard]] T* CastComponent(Component* c) noexcept {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool is = false;
+  };
+  constexpr std::size_t kSlots = 8;
+  thread_local Slot slots[kSlots];
+  const std::type_info* type = &typeid(*c);
+  Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots];
+  if (slot.type != type) {
+    T* t = dynamic_cast<T*>(c);
+    slot.type = type;
+    slot.is = t != nullptr;
+    slot.offset = t != nullptr ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+    return t;
+  }
+  return slot.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset) : nullptr;
+}
+}  // namespace detail
 
 class GameObject final : public Object {
  public:
@@ -61,14 +90,14 @@ class GameObject final : public Object {
   [[nodiscard]] T* GetComponent() const {
     for (auto& c : components_)
       if (!c->removed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::CastComponent<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
       if (!c->removed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
   }
   // Depth first, this object first; inactive objects only when asked.
   template <class T>

@@ -73,14 +73,14 @@ class Scene {
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
       if (!c->removed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = detail::CastComponent<T>(c)) return t;
     return nullptr;
   }
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     for (Component* c : components_)
       if (!c->removed_ && (includeInactive || c->gameObject().activeInHierarchy()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = detail::CastComponent<T>(c)) out.push_back(t);
   }
   [[nodiscard]] const std::vector<GameObject*>& roots() const noexcept { return roots_; }
   [[nodiscard]] std::size_t objectCount() const noexcept { return objects_.size(); }
