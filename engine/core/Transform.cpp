@@ -10,17 +10,38 @@
 namespace tr {
 
 void Transform::MarkDirty() {
-  // A clean node's subtree may still hold dirty nodes, so always descend;
-  // version_ lets caches (the renderer, physics) notice changes cheaply.
-  dirty_ = true;
-  ++version_;
-  ReportChange();
-  for (Transform* c : children_) c->MarkDirty();
+  ++ownVersion_;
+  Invalidate();
 }
 
-void Transform::Watch(TransformWatcher& watcher) { watchers_.push_back(&watcher); }
+void Transform::Invalidate() {
+  dirty_ = true;
+  ReportChange();
+  for (Transform* c : children_)
+    if (!c->dirty_ || c->watchedBelow_ > 0) c->Invalidate();
+}
 
-void Transform::Unwatch(TransformWatcher& watcher) noexcept { std::erase(watchers_, &watcher); }
+unsigned Transform::version() const noexcept {
+  unsigned sum = 0;
+  for (const Transform* t = this; t != nullptr; t = t->parent_) sum += t->ownVersion_;
+  return sum;
+}
+
+void Transform::CountWatchersAbove(int delta) noexcept {
+  for (Transform* p = parent_; p != nullptr; p = p->parent_) p->watchedBelow_ += delta;
+}
+
+void Transform::Watch(TransformWatcher& watcher) {
+  watchers_.push_back(&watcher);
+  ++watchedBelow_;
+  CountWatchersAbove(1);
+}
+
+void Transform::Unwatch(TransformWatcher& watcher) noexcept {
+  const auto removed = static_cast<int>(std::erase(watchers_, &watcher));
+  watchedBelow_ -= removed;
+  CountWatchersAbove(-removed);
+}
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
@@ -136,6 +157,7 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 
 void Transform::DetachFromParent() {
   if (parent_ == nullptr) return;
+  CountWatchersAbove(-watchedBelow_);
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
@@ -148,12 +170,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   const glm::vec3 worldPos = position();
   const glm::quat worldRot = rotation();
   const glm::vec3 worldScale = lossyScale();
+  const unsigned oldVersion = version();
   DetachFromParent();
   ++hierarchyEpoch_;
   if (newParent != nullptr) {
     parent_ = newParent;
     newParent->children_.push_back(this);
+    CountWatchersAbove(watchedBelow_);
   }
+  // The sum of the versions above changed: this node's own count is set so
+  // that its version (and with it every version below) still grows.
+  const unsigned above = parent_ != nullptr ? parent_->version() : 0;
+  ownVersion_ = oldVersion >= above ? oldVersion - above : 0;
   if (worldPositionStays) {
     const glm::vec3 ps = parent_ != nullptr ? parent_->lossyScale() : glm::vec3(1.0f);
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPos) : worldPos;

@@ -83,8 +83,9 @@ class Transform final : public Component {
   [[nodiscard]] Transform* Find(std::string_view name) const;
   [[nodiscard]] bool IsChildOf(const Transform& other) const;
 
-  // Bumped whenever this transform's world matrix may have changed.
-  [[nodiscard]] unsigned version() const noexcept { return version_; }
+  // Grows whenever this transform's world matrix may have changed (never
+  // goes back, also across re-parenting). Costs a walk to the root.
+  [[nodiscard]] unsigned version() const noexcept;
 
   // A watcher must Unwatch before it goes; TransformChanged must not add
   // or remove watchers.
@@ -102,10 +103,14 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  // This world matrix changed: marks the cached matrices below that are not
+  // marked yet and tells the watchers in the subtree.
+  void Invalidate();
   void ReportChange() {
     for (TransformWatcher* w : watchers_) w->TransformChanged(*this);
   }
   void DetachFromParent();
+  void CountWatchersAbove(int delta) noexcept;
 
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_ = glm::identity<glm::quat>();
@@ -113,9 +118,16 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable glm::mat4 world_{1.0f};
+  // A node whose matrix is stale has only stale matrices below it, so
+  // marking stops at a node already marked.
   mutable bool dirty_ = true;
-  unsigned version_ = 0;
+  // version() is the sum of these from the root down: a change bumps one
+  // node's count instead of every count below it.
+  unsigned ownVersion_ = 0;
   std::vector<TransformWatcher*> watchers_;
+  // Watchers on this node and all below it: a change visits only the
+  // branches that hold one.
+  int watchedBelow_ = 0;
   static inline unsigned hierarchyEpoch_ = 0;
 };
 

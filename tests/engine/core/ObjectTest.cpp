@@ -68,6 +68,52 @@ TEST(TransformTest, ReparentingKeepsWorldPoseOnRequest) {
   EXPECT_TRUE(Near(other.transform().forward(), {1, 0, 0}));
 }
 
+// A change marks stale matrices only down to nodes already stale, yet every
+// watcher below hears of it and every version below grows, re-parenting
+// included.
+TEST(TransformTest, ChangesReachEveryStaleMatrixWatcherAndVersionBelow) {
+  struct Counter final : TransformWatcher {
+    int calls = 0;
+    void TransformChanged(Transform&) override { ++calls; }
+  };
+  test::TestWorld world;
+  auto& root = CreateGameObject("root");
+  auto& mid = CreateGameObject("mid", &root.transform());
+  auto& leaf = CreateGameObject("leaf", &mid.transform());
+  leaf.transform().SetLocalPosition({0, 0, 1});
+  Counter counter;
+  leaf.transform().Watch(counter);
+  Transform& t = leaf.transform();
+
+  unsigned seen = t.version();
+  for (float x : {1.0f, 2.0f, 3.0f}) {  // nothing reads the matrices between the first two moves
+    root.transform().SetPosition({x, 0, 0});
+    EXPECT_GT(t.version(), seen);
+    seen = t.version();
+    if (x > 1.5f) {
+      EXPECT_TRUE(Near(t.position(), {x, 0, 1}));
+    }
+  }
+  EXPECT_EQ(counter.calls, 3);
+
+  // Under a fresh parent, whose own version is lower than the old chain's.
+  auto& fresh = CreateGameObject("fresh");
+  mid.transform().SetParent(&fresh.transform(), false);
+  EXPECT_GT(t.version(), seen);
+  EXPECT_TRUE(Near(t.position(), {0, 0, 1}));
+  EXPECT_EQ(counter.calls, 4);
+  root.transform().SetPosition({5, 0, 0});  // no longer above the leaf
+  EXPECT_EQ(counter.calls, 4);
+  fresh.transform().SetLocalPosition({0, 2, 0});
+  EXPECT_EQ(counter.calls, 5);
+  EXPECT_TRUE(Near(t.position(), {0, 2, 1}));
+
+  leaf.transform().Unwatch(counter);
+  fresh.transform().SetLocalPosition({0, 3, 0});
+  EXPECT_EQ(counter.calls, 5);
+  EXPECT_TRUE(Near(t.position(), {0, 3, 1}));
+}
+
 TEST(TransformTest, EulerAnglesRoundTripAndRotateAboutWorldAxis) {
   test::TestWorld world;
   auto& obj = CreateGameObject("o");
