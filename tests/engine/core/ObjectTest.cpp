@@ -45,6 +45,39 @@ TEST(RefTest, DereferencingAnEmptyRefAbortsWithTheTypeName) {
   EXPECT_DEATH({ (void)empty->enabled(); }, "empty Ref");
 }
 
+// Lookups remember the cast per class: the second object of a class gets its
+// own component, also through a base that does not start the object.
+TEST(ComponentLookupTest, ACastRememberedForAClassFitsEveryObjectOfIt) {
+  struct Valued {
+    virtual ~Valued() = default;
+    [[nodiscard]] virtual int Value() const = 0;
+  };
+  struct Both final : Component, Valued {
+    explicit Both(int v) : v(v) {}
+    int v;
+    [[nodiscard]] int Value() const override { return v; }
+  };
+  test::TestWorld world;
+  auto& a = CreateGameObject("a");
+  auto& b = CreateGameObject("b");
+  auto& plain = CreateGameObject("plain");
+  Both& first = a.AddComponent<Both>(1);
+  Both& second = b.AddComponent<Both>(2);
+  plain.AddComponent<Marker>();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(a.GetComponent<Valued>(), static_cast<Valued*>(&first));
+    EXPECT_EQ(b.GetComponent<Valued>(), static_cast<Valued*>(&second));
+    EXPECT_EQ(b.GetComponent<Valued>()->Value(), 2);
+    EXPECT_EQ(plain.GetComponent<Valued>(), nullptr);
+    EXPECT_EQ(plain.GetComponent<Both>(), nullptr);
+  }
+  std::vector<Valued*> all;
+  world.scene().FindObjectsOfType(all);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->Value() + all[1]->Value(), 3);
+  Marker::Instance.Reset();
+}
+
 TEST(TransformTest, ReparentingKeepsWorldPoseOnRequest) {
   test::TestWorld world;
   auto& parent = CreateGameObject("parent");
