@@ -18,6 +18,11 @@ NavMeshPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3&
   return sys->CalculatePath(from, to, corners);
 }
 
+float NavMesh::PathLengthBound(const glm::vec3& from, const glm::vec3& to) {
+  const NavigationSystem* sys = NavigationSystem::Current();
+  return sys != nullptr ? sys->PathLengthBound(from, to) : 0.0f;
+}
+
 bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit& hit) {
   const NavigationSystem* sys = NavigationSystem::Current();
   if (sys == nullptr) {

@@ -27,6 +27,11 @@ class NavMesh {
   // Fills `corners` with the straight path from `from` to `to`, both snapped
   // to the mesh: the start first, then each turn, then the end.
   static NavMeshPathStatus CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners);
+  // A length (m, in x,z) that the corners CalculatePath would give from
+  // `from` to `to` cannot be shorter than: the straight line between the
+  // snapped ends when the path is sure to reach its end, otherwise 0. Lets a
+  // planner skip paths that cannot beat the best it has.
+  static float PathLengthBound(const glm::vec3& from, const glm::vec3& to);
   // Walks along the mesh from `from` towards `to`. True if a mesh edge
   // stops it, with `hit` where it stopped; false if `to` is reached (hit is
   // then `to`). A start off the mesh counts as blocked at once.

@@ -219,12 +219,17 @@ bool NavigationSystem::SnapRemembered(const glm::vec3& position, const glm::vec3
 
 void NavigationSystem::BuildIslands() {
   islands_.clear();
+  everyPolygonPasses_ = false;
   if (!mesh_) return;
   const dtNavMesh& mesh = *mesh_;
   const dtMeshTile* tile = mesh.getTile(0);
   if (tile == nullptr || tile->header == nullptr) return;
   const int count = tile->header->polyCount;
   islands_.assign(static_cast<std::size_t>(count), -1);
+  everyPolygonPasses_ = std::all_of(tile->polys, tile->polys + count, [&](const dtPoly& p) {
+    return p.getType() == DT_POLYTYPE_GROUND && (p.flags & Filter().getIncludeFlags()) != 0 &&
+           (p.flags & Filter().getExcludeFlags()) == 0;
+  });
   std::vector<int> stack;
   int next = 0;
   for (int seed = 0; seed < count; ++seed) {
@@ -592,6 +597,22 @@ NavMeshPathStatus NavigationSystem::CalculatePath(const glm::vec3& from, const g
   corners.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) corners.push_back(ToVec(&cornerScratch_[static_cast<std::size_t>(i * 3)]));
   return partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+}
+
+float NavigationSystem::PathLengthBound(const glm::vec3& from, const glm::vec3& to) const {
+  // With every polygon passable and the search and corner buffers larger
+  // than the mesh, a path between polygons of one island always reaches
+  // its end; no polyline is shorter than the line between its ends.
+  if (!everyPolygonPasses_ || polygons_ >= kQueryNodes || polygons_ > kMaxPathPolys || polygons_ + 2 > kMaxCorners)
+    return 0.0f;
+  unsigned startRef = 0, endRef = 0;
+  glm::vec3 start, end;
+  if (!SnapRemembered(from, settings_.searchExtents, startRef, start) ||
+      !SnapRemembered(to, settings_.searchExtents, endRef, end))
+    return 0.0f;
+  const int island = Island(startRef);
+  if (island < 0 || island != Island(endRef)) return 0.0f;
+  return Flat(&start.x, &end.x);
 }
 
 bool NavigationSystem::Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit& hit) const {

@@ -63,6 +63,7 @@ class NavigationSystem final : public EngineSystem {
   // Queries behind NavMesh's static functions.
   bool SamplePosition(const glm::vec3& position, float maxDistance, NavMeshHit& hit) const;
   NavMeshPathStatus CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
+  [[nodiscard]] float PathLengthBound(const glm::vec3& from, const glm::vec3& to) const;
   bool Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit& hit) const;
 
  private:
@@ -107,6 +108,7 @@ class NavigationSystem final : public EngineSystem {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::vector<NavMeshAgent*> agents_;  // registered, in registration order
   std::vector<int> islands_;           // per polygon index of the single tile
+  bool everyPolygonPasses_ = false;    // the query filter lets every polygon through
   int polygons_ = 0;
   double lastBuildMs_ = 0.0;
   bool warnedFull_ = false;

@@ -51,6 +51,10 @@ glm::vec3 Flat(glm::vec3 v) {
 }
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(Flat(a - b)); }
 
+// Whether a path at least `bound` long is sure to be longer than `best`,
+// with room for the rounding of a sum of legs against one straight line.
+bool CannotBeat(float bound, float best) { return bound > best + 1e-3f + best * 1e-4f; }
+
 }  // namespace
 
 bool AutoplayBot::Resolve() {
@@ -138,13 +142,26 @@ void AutoplayBot::Plan(GameController& game) {
   counterPath.clear();
   float counterLength = 0.0f;
   const bool haveCounter = fill > 0 && [&] {
+    // The shortest path, the first spot among equals; spots whose bound
+    // cannot beat the best so far are not measured.
+    ordered_.clear();
+    const glm::vec3 from = player->transform().position();
+    for (std::size_t i = 0; i < game.counterSpots.size(); ++i) {
+      const tr::Ref<tr::Transform>& spot = game.counterSpots[i];
+      if (!spot || !spot->gameObject().activeInHierarchy()) continue;
+      ordered_.push_back({tr::NavMesh::PathLengthBound(from, spot->position()), i});
+    }
+    std::sort(ordered_.begin(), ordered_.end());
     bool found = false;
     float best = std::numeric_limits<float>::infinity();
-    for (const tr::Ref<tr::Transform>& spot : game.counterSpots) {
-      if (!spot || !spot->gameObject().activeInHierarchy()) continue;
+    std::size_t bestIndex = 0;
+    for (const auto& [bound, i] : ordered_) {
+      if (CannotBeat(bound, best)) break;
       float length = 0.0f;
-      if (!PathTo(spot->position(), scratch_, length) || length >= best) continue;
+      if (!PathTo(game.counterSpots[i]->position(), scratch_, length)) continue;
+      if (length > best || (length == best && i > bestIndex)) continue;
       best = length;
+      bestIndex = i;
       counterPath = scratch_;
       found = true;
     }
@@ -215,17 +232,28 @@ bool AutoplayBot::PlanShopping(GameController& game) {
   // Products put back on the shelves are fair game for a person too.
   for (const UnavailableGameItem& record : game.unavailableItems) consider(record.item.get());
 
-  GameItem* best = nullptr;
-  float bestLength = std::numeric_limits<float>::infinity();
+  // The shortest drive, the first candidate among equals; candidates whose
+  // bound cannot beat the best so far are not measured.
+  glm::vec3 aims[kCandidates];
+  ordered_.clear();
   for (std::size_t i = 0; i < count; ++i) {
-    GameItem* item = nearest[i].second;
-    const glm::vec3 aim = AIPlayerView::AimPoint(item->transform());
+    aims[i] = AIPlayerView::AimPoint(nearest[i].second->transform());
+    ordered_.push_back({tr::NavMesh::PathLengthBound(from, aims[i]), i});
+  }
+  std::sort(ordered_.begin(), ordered_.end());
+  GameItem* best = nullptr;
+  std::size_t bestIndex = 0;
+  float bestLength = std::numeric_limits<float>::infinity();
+  for (const auto& [bound, i] : ordered_) {
+    if (CannotBeat(bound, bestLength)) break;
+    const glm::vec3& aim = aims[i];
     float length = 0.0f;
     if (!PathTo(aim, scratch_, length)) continue;
     length += FlatDistance(scratch_.back(), aim);
-    if (length < bestLength) {
+    if (length < bestLength || (length == bestLength && i < bestIndex)) {
       bestLength = length;
-      best = item;
+      best = nearest[i].second;
+      bestIndex = i;
       path_ = scratch_;
       path_.push_back(aim);
     }

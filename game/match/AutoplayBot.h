@@ -15,6 +15,7 @@
 //
 // It acts only while GlobalData::isToMove and isInGamePlay are set and the
 // joystick's ring is on screen; otherwise it lets go of the pointer.
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -85,6 +86,7 @@ class AutoplayBot : public tr::Component {
   // Scratch kept between plans so planning allocates nothing once warm.
   std::vector<glm::vec3> scratch_;
   std::vector<glm::vec3> counterPath_;
+  std::vector<std::pair<float, std::size_t>> ordered_;  // (path length bound, index) of what a plan measures
   std::vector<Skip> skipped_;
   double nextPlan_ = 0.0;
   // Progress watch: where the shopper was when it last made headway.

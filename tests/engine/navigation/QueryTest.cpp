@@ -74,6 +74,42 @@ TEST_F(QueryTest, CalculatePathGoesRoundObstaclesAndReportsUnreachableEnds) {
   EXPECT_TRUE(corners.empty());
 }
 
+// The bound a planner may skip paths by never exceeds the path's length,
+// and there is none where the path may stop short (the closed room, off the
+// mesh, or without a mesh).
+TEST_F(QueryTest, PathLengthBoundNeverExceedsThePathAndIsZeroWherePathsStopShort) {
+  EXPECT_EQ(NavMesh::PathLengthBound({0, 0, 0}, {1, 0, 1}), 0.0f);
+  Build();
+  struct Case {
+    const char* name;
+    glm::vec3 from, to;
+    bool bounded;
+  };
+  const Case cases[] = {
+      {"round the wall", {-8, 0, -4}, {-8, 0, 4}, true},
+      {"round the pillar", {4, 0, -9}, {4, 0, -2}, true},
+      {"straight across open floor", {-16, 0, -6}, {0, 0, -8}, true},
+      {"into the closed room", {0, 0, -2}, {13, 0, 4}, false},
+      {"off the mesh", {0, 0, -2}, {0, 0, 40}, false},
+  };
+  std::vector<glm::vec3> corners;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float bound = NavMesh::PathLengthBound(c.from, c.to);
+    if (!c.bounded) {
+      EXPECT_EQ(bound, 0.0f);
+      continue;
+    }
+    ASSERT_EQ(NavMesh::CalculatePath(c.from, c.to, corners), NavMeshPathStatus::Complete);
+    float length = 0.0f;
+    for (std::size_t i = 1; i < corners.size(); ++i)
+      length += glm::distance(glm::vec2(corners[i - 1].x, corners[i - 1].z), glm::vec2(corners[i].x, corners[i].z));
+    EXPECT_GT(bound, 0.0f);
+    EXPECT_LE(bound, length + 1e-4f);
+    EXPECT_NEAR(bound, glm::distance(glm::vec2(c.from.x, c.from.z), glm::vec2(c.to.x, c.to.z)), 0.05f);
+  }
+}
+
 TEST_F(QueryTest, RepeatedPathQuestionsFollowARebuiltMesh) {
   Floor({0, 0}, {20, 20});
   ASSERT_TRUE(nav.Rebuild());
