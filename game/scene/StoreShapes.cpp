@@ -316,30 +316,55 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
   // Triangles nobody can see are left out: those without area, and those
   // inside a box part or lying on its surface, facing into it (the bottom
   // of a thing standing on a box, the back of a label on a box's face).
+  // On the software path the rims of plates thinner than kPlate (labels,
+  // a fraction of a pixel wide on screen) go too.
+  constexpr float kPlate = 0.008f;
+  const bool software = tr::RenderSettings::lowDetail;
   std::vector<Solid> solids;
+  std::vector<glm::vec3> plateAxis(parts_.size(), glm::vec3(0.0f));
   for (std::size_t i = 0; i < parts_.size(); ++i) {
     Solid s{};
-    if (parts_[i].mesh == tr::Mesh::Box() && SolidOf(parts_[i].transform, i, s)) solids.push_back(s);
+    if (parts_[i].mesh != tr::Mesh::Box() || !SolidOf(parts_[i].transform, i, s)) continue;
+    solids.push_back(s);
+    const int thin = s.half.x < s.half.y ? (s.half.x < s.half.z ? 0 : 2) : (s.half.y < s.half.z ? 1 : 2);
+    const float others = std::min(s.half[(thin + 1) % 3], s.half[(thin + 2) % 3]);
+    if (software && s.half[thin] * 2.0f < kPlate && others > s.half[thin] * 2.0f) plateAxis[i] = s.axis[thin];
   }
   const std::vector<tr::Vertex>& vertices = merged->vertices();
   const std::vector<std::uint32_t>& indices = merged->indices();
   const SolidGrid grid(std::move(solids), merged->bounds().min(), merged->bounds().max());
   constexpr float kEps = 1e-4f;   // on a surface
   constexpr float kStep = 1e-3f;  // a step off the face, along its normal
+
+  // Parts go in order of their tops, highest first: seen from above, what
+  // stands on a step is drawn before the step, and the depth test spares
+  // the pixels it hides.
+  std::vector<std::size_t> firstIndex(parts_.size() + 1, 0);
+  std::vector<float> top(parts_.size(), -std::numeric_limits<float>::max());
+  for (std::size_t part = 0; part < parts_.size(); ++part) {
+    firstIndex[part + 1] = firstIndex[part] + parts_[part].mesh->indices().size();
+    for (std::size_t k = firstIndex[part]; k < firstIndex[part + 1]; ++k)
+      top[part] = std::max(top[part], vertices[indices[k]].position.y);
+  }
+  std::vector<std::size_t> order(parts_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return top[a] > top[b]; });
+
   std::vector<std::uint32_t> kept;
   kept.reserve(indices.size());
-  std::size_t first = 0;
-  for (std::size_t part = 0; part < parts_.size(); ++part) {
-    const std::size_t end = first + parts_[part].mesh->indices().size();
-    for (std::size_t k = first; k < end; k += 3) {
+  for (std::size_t part : order) {
+    const bool plate = plateAxis[part] != glm::vec3(0.0f);
+    for (std::size_t k = firstIndex[part]; k < firstIndex[part + 1]; k += 3) {
       const glm::vec3& a = vertices[indices[k]].position;
       const glm::vec3& b = vertices[indices[k + 1]].position;
       const glm::vec3& c = vertices[indices[k + 2]].position;
       const glm::vec3 face = glm::cross(b - a, c - a);
       const float area2 = glm::dot(face, face);
       if (area2 <= 1e-14f) continue;
+      const float length = std::sqrt(area2);
+      if (plate && std::abs(glm::dot(face, plateAxis[part])) < 0.5f * length) continue;
       const glm::vec3 centroid = (a + b + c) / 3.0f;
-      const glm::vec3 off = centroid + face * (kStep / std::sqrt(area2));
+      const glm::vec3 off = centroid + face * (kStep / length);
       bool hidden = false;
       for (int i : grid.Near(centroid)) {
         const Solid& s = grid[i];
@@ -351,7 +376,6 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
       }
       if (!hidden) kept.insert(kept.end(), {indices[k], indices[k + 1], indices[k + 2]});
     }
-    first = end;
   }
 
   // Only the vertices still used.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/RenderSettings.h"
 #include "game/scene/StoreShapes.h"
 
 namespace {
@@ -90,6 +91,21 @@ TEST(ShapeBuilderTest, BoundsAreThoseOfEveryPartWhateverIsLeftOut) {
   EXPECT_LT(z->triangleCount(), a->triangleCount() * 2 / 3);
   EXPECT_EQ(z->bounds().min(), a->bounds().min());
   EXPECT_EQ(z->bounds().max(), a->bounds().max());
+}
+
+// On the software path a label keeps its front only: its rims are a
+// fraction of a pixel wide, its back lies on the box.
+TEST(ShapeBuilderTest, TheSoftwarePathLeavesOutTheRimsOfThinPlates) {
+  auto build = [] {
+    ShapeBuilder b;
+    b.Box({0, 0.5f, 0}, glm::vec3(1), kRed).Box({0, 0.5f, 0.5f}, {0.6f, 0.2f, 0.004f}, kWhite);
+    b.Box({3, 0.5f, 0}, {0.6f, 0.2f, 0.02f}, kWhite);  // thick enough to keep its rims
+    return b.Build("plates")->triangleCount();
+  };
+  EXPECT_EQ(build(), 12u + 10u + 12u);
+  tr::RenderSettings::lowDetail = true;
+  EXPECT_EQ(build(), 12u + 2u + 12u);
+  tr::RenderSettings::lowDetail = false;
 }
 
 }  // namespace
