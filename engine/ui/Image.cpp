@@ -25,6 +25,34 @@ glm::vec2 SquareEdge(float a) {
   return glm::vec2(0.5f) + dir * t;
 }
 
+// Clips a convex polygon to the unit square (Sutherland-Hodgman, one edge
+// of the square at a time). `out` holds at least n + 4 points; returns how
+// many it got.
+int ClipToUnitSquare(const glm::vec2* in, int n, glm::vec2* out) {
+  constexpr int kMax = 40;
+  glm::vec2 a[kMax], b[kMax];
+  int count = std::min(n, kMax - 4);
+  std::copy(in, in + count, a);
+  glm::vec2* src = a;
+  glm::vec2* dst = b;
+  for (int edge = 0; edge < 4 && count > 0; ++edge) {
+    const int axis = edge % 2;
+    const float limit = edge < 2 ? 0.0f : 1.0f;
+    const float sign = edge < 2 ? 1.0f : -1.0f;  // inside: sign * (p - limit) >= 0
+    int m = 0;
+    for (int i = 0; i < count; ++i) {
+      const glm::vec2 p = src[i], q = src[(i + 1) % count];
+      const float dp = sign * (p[axis] - limit), dq = sign * (q[axis] - limit);
+      if (dp >= 0.0f) dst[m++] = p;
+      if ((dp >= 0.0f) != (dq >= 0.0f)) dst[m++] = p + (q - p) * (dp / (dp - dq));
+    }
+    std::swap(src, dst);
+    count = m;
+  }
+  std::copy(src, src + count, out);
+  return count;
+}
+
 }  // namespace
 
 bool Image::MakeSource(const CanvasDrawContext& ctx, CanvasRect& r, Source& out) const {
@@ -92,6 +120,8 @@ void Image::Populate(CanvasDrawContext& ctx) {
   if (!MakeSource(ctx, r, s)) return;
   if (type == ImageType::Filled)
     DrawFilled(ctx, r, s, rgba);
+  else if (type == ImageType::Simple && (sprite.shape == SpriteShape::Circle || sprite.shape == SpriteShape::Ring))
+    DrawRound(ctx, r, s, rgba);
   else if (s.sliced)
     DrawSliced(ctx, r, s, rgba);
   else
@@ -170,6 +200,67 @@ void Image::DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Source
     verts[i] = {p.x, p.y, s.image.U(pts[i].x), s.image.V(1.0f - pts[i].y), rgba[0], rgba[1], rgba[2], rgba[3]};
   }
   ctx.list->AddFan(verts, static_cast<std::uint32_t>(n), s.image.texture, s.alphaOnly, ctx.clip);
+}
+
+
+// A disc or ring covers only part of its square: it is drawn as polygons
+// around the texels that can show (a disc without the square's corners, a
+// ring as a band without its hole), so far fewer transparent pixels are
+// blended. Texture coordinates follow the position as on the whole square,
+// so every pixel that is drawn looks the same and the ones left out were
+// clear.
+void Image::DrawRound(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]) {
+  const float texels = static_cast<float>(std::max(1, s.image.width));
+  const float radiusPixels = 0.5f * std::max(r.width, r.height) * ctx.pixelsPerUnit;
+  if (radiusPixels < 8.0f || texels < 16.0f) {
+    AddRect(ctx, r.x, r.y, r.xMax(), r.yMax(), s.image.u0, s.image.v0, s.image.u1, s.image.v1, rgba, s.image.texture,
+            s.alphaOnly);
+    return;
+  }
+  // In units of the square (side 1, centre 0.5): coverage reaches the
+  // square's edge, and linear filtering reads a texel and a half further.
+  const float reach = 1.5f / texels;
+  const int n = std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 8, 32);
+  const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(n);
+  // The outer polygon's edges touch the circle the coverage ends on.
+  const float outer = (0.5f + reach) / std::cos(step * 0.5f);
+  float hole = 0.0f;
+  if (sprite.shape == SpriteShape::Ring) {
+    // As the ring is rasterised: its band is `thickness` of the outer
+    // radius (whole percent), at least a texel, with a texel's ramp inside.
+    const float outerTexels = texels * 0.5f - 0.5f;
+    const float thick = std::round(std::clamp(sprite.thickness, 0.0f, 1.0f) * 100.0f) / 100.0f;
+    const float band = std::max(1.0f, outerTexels * thick);
+    hole = (outerTexels - band - 0.5f) / texels - reach;
+    if (hole < 0.05f) hole = 0.0f;
+  }
+  auto corner = [&](int k, float radius) {
+    const float a = step * static_cast<float>(k);
+    return glm::vec2(0.5f + radius * std::cos(a), 0.5f + radius * std::sin(a));
+  };
+  auto emit = [&](const glm::vec2* poly, int count) {
+    glm::vec2 clipped[40];
+    const int m = ClipToUnitSquare(poly, count, clipped);
+    if (m < 3) return;
+    CanvasVertex verts[40];
+    for (int i = 0; i < m; ++i) {
+      const glm::vec2 p = ctx.toScreen.Apply({r.x + clipped[i].x * r.width, r.y + clipped[i].y * r.height});
+      verts[i] = {p.x, p.y, s.image.U(clipped[i].x), s.image.V(1.0f - clipped[i].y), rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+    ctx.list->AddFan(verts, static_cast<std::uint32_t>(m), s.image.texture, s.alphaOnly, ctx.clip);
+  };
+  if (hole <= 0.0f) {
+    glm::vec2 poly[32];
+    for (int k = 0; k < n; ++k) poly[k] = corner(k, outer);
+    emit(poly, n);
+    return;
+  }
+  // The inner polygon's corners lie on the circle the hole ends on, so its
+  // edges stay inside the hole.
+  for (int k = 0; k < n; ++k) {
+    const glm::vec2 quad[4] = {corner(k, hole), corner(k, outer), corner(k + 1, outer), corner(k + 1, hole)};
+    emit(quad, 4);
+  }
 }
 
 }  // namespace tr

@@ -46,6 +46,7 @@ class Image : public Graphic {
   bool MakeSource(const CanvasDrawContext& ctx, CanvasRect& r, Source& out) const;
   void DrawSliced(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]);
   void DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]);
+  void DrawRound(CanvasDrawContext& ctx, const CanvasRect& r, const Source& s, const std::uint8_t (&rgba)[4]);
 };
 
 }  // namespace tr

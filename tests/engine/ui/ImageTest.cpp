@@ -1,6 +1,7 @@
 // Image geometry: radial fills, nine-slicing, and the generated sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Font.h"
@@ -197,6 +198,68 @@ TEST_F(ImageTest, PreserveAspectKeepsSquareShapesSquare) {
   EXPECT_NEAR(v[1].x - v[0].x, 50.0f, 1e-3f);
   EXPECT_NEAR(v[2].y - v[1].y, 50.0f, 1e-3f);
   EXPECT_NEAR(v[0].x, 245.0f, 1e-3f);
+}
+
+// A disc or ring is drawn as polygons around its visible texels, not as the
+// whole square: everything that can show (each texel with coverage, and as
+// far as linear filtering reads from it) is inside a triangle, nothing
+// outside the sprite's texels is read, and far fewer pixels are blended.
+TEST_F(ImageTest, RoundShapesDrawOnlyAroundTheirVisibleTexels) {
+  struct Case {
+    Sprite sprite;
+    float angle;       // degrees, the element turned
+    double maxShare;   // of the square's pixels
+  };
+  const Case cases[] = {{Sprite::Circle(), 0.0f, 0.85}, {Sprite::Ring(0.12f), 0.0f, 0.3},
+                        {Sprite::Ring(0.3f), 30.0f, 0.6}, {Sprite::Ring(0.95f), 0.0f, 0.85}};
+  Canvas& canvas = MakeCanvas();
+  Image& img = MakeImage(canvas.transform(), "round", {0.5f, 0.5f}, {0, 0}, {360, 360});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "thickness " << c.sprite.thickness << " angle " << c.angle);
+    img.sprite = c.sprite;
+    img.transform().SetLocalEulerAngles({0.0f, 0.0f, c.angle});
+    world.Frame();
+    const CanvasDrawList& list = ui.drawList();
+    ASSERT_FALSE(list.indices.empty());
+    const double share = Measure(list).area / (180.0 * 180.0);
+    EXPECT_LT(share, c.maxShare);
+    const SpriteImage sprite = sprites::Square(c.sprite.shape, 180.0f, c.sprite.thickness);
+    const float tw = 1.0f / static_cast<float>(sprite.texture->width());
+    const float th = 1.0f / static_cast<float>(sprite.texture->height());
+    for (const CanvasVertex& v : list.vertices) {
+      EXPECT_GE(v.u, sprite.u0 - 1e-6f);
+      EXPECT_LE(v.u, sprite.u1 + 1e-6f);
+      EXPECT_GE(v.v, sprite.v0 - 1e-6f);
+      EXPECT_LE(v.v, sprite.v1 + 1e-6f);
+    }
+    auto covered = [&](float u, float v) {
+      for (std::size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+        const CanvasVertex& a = list.vertices[list.indices[i]];
+        const CanvasVertex& b = list.vertices[list.indices[i + 1]];
+        const CanvasVertex& d = list.vertices[list.indices[i + 2]];
+        auto side = [&](const CanvasVertex& p, const CanvasVertex& q) {
+          return (q.u - p.u) * (v - p.v) - (q.v - p.v) * (u - p.u);
+        };
+        const float s0 = side(a, b), s1 = side(b, d), s2 = side(d, a);
+        const float eps = 1e-9f;
+        if ((s0 >= -eps && s1 >= -eps && s2 >= -eps) || (s0 <= eps && s1 <= eps && s2 <= eps)) return true;
+      }
+      return false;
+    };
+    int missed = 0;
+    for (int y = 0; y < sprite.height; ++y)
+      for (int x = 0; x < sprite.width; ++x) {
+        if (AlphaAt(sprite, x, y) == 0) continue;
+        // The texel's centre and, within the square, the points a texel
+        // away on each side that still filter from it.
+        for (const glm::vec2 o : {glm::vec2(0, 0), glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+          const float px = std::clamp(static_cast<float>(x) + 0.5f + o.x * 0.99f, 0.0f, static_cast<float>(sprite.width));
+          const float py = std::clamp(static_cast<float>(y) + 0.5f + o.y * 0.99f, 0.0f, static_cast<float>(sprite.height));
+          missed += covered(sprite.u0 + px * tw, sprite.v0 + py * th) ? 0 : 1;
+        }
+      }
+    EXPECT_EQ(missed, 0);
+  }
 }
 
 }  // namespace
