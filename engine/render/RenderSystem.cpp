@@ -23,6 +23,7 @@
 #include "engine/render/ModelPreview.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RoundOutline.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
@@ -69,6 +70,60 @@ struct DrawCmd {
   std::uint32_t count;
 };
 
+// The part of a unit square mesh (Plane or Quad: uv 0..1 over its face) that
+// a round shape drawn on it can cover, between `inner` and `outer` uv radii
+// around its centre (see RoundOutline.h). Positions, normals and uvs follow
+// the square's, so every pixel drawn shades as on the square and the ones
+// left out were clear.
+MeshPtr CutSquare(const Mesh& square, float inner, float outer, int segments, const char* name) {
+  const auto& sv = square.vertices();
+  const auto& si = square.indices();
+  if (si.size() < 3) return nullptr;
+  // position = origin + u * du + v * dv, from the first triangle.
+  const Vertex& a = sv[si[0]];
+  const Vertex& b = sv[si[1]];
+  const Vertex& c = sv[si[2]];
+  const glm::vec2 e1 = b.uv - a.uv, e2 = c.uv - a.uv;
+  const float det = e1.x * e2.y - e1.y * e2.x;
+  if (std::abs(det) < 1e-12f) return nullptr;
+  const glm::vec3 p1 = b.position - a.position, p2 = c.position - a.position;
+  const glm::vec3 du = (p1 * e2.y - p2 * e1.y) / det;
+  const glm::vec3 dv = (p2 * e1.x - p1 * e2.x) / det;
+  const glm::vec3 origin = a.position - du * a.uv.x - dv * a.uv.y;
+  // The pieces wind counter-clockwise in uv; keep the square's winding.
+  const bool flip = det < 0.0f;
+  std::vector<Vertex> verts;
+  std::vector<std::uint32_t> idx;
+  round_outline::ForEachPiece(inner, outer, segments, [&](const glm::vec2* poly, int count) {
+    const auto base = static_cast<std::uint32_t>(verts.size());
+    for (int i = 0; i < count; ++i) verts.push_back({origin + du * poly[i].x + dv * poly[i].y, a.normal, poly[i]});
+    for (int i = 1; i + 1 < count; ++i) {
+      idx.push_back(base);
+      idx.push_back(base + static_cast<std::uint32_t>(flip ? i + 1 : i));
+      idx.push_back(base + static_cast<std::uint32_t>(flip ? i : i + 1));
+    }
+  });
+  if (idx.empty()) return nullptr;
+  return std::make_shared<Mesh>(std::move(verts), std::move(idx), name);
+}
+
+// Soft discs (blob shadows, particles) fade out at the inscribed circle of
+// their square.
+MeshPtr DiscOf(const MeshPtr& square, int segments, const char* name) {
+  MeshPtr cut = CutSquare(*square, 0.0f, 0.5f, segments, name);
+  return cut ? cut : square;
+}
+
+// A floor ring's band fades over a pixel at each edge: the cut keeps this
+// much uv beyond both radii, a pixel and more for rings down to about
+// twenty pixels across.
+constexpr float kRingMargin = 0.04f;
+
+struct RingCut {
+  float inner, outer;
+  MeshPtr mesh;
+};
+
 }  // namespace
 
 struct RenderSystem::Frame {
@@ -89,6 +144,23 @@ struct RenderSystem::Frame {
   }();
   MaterialPtr text = Material::Create("Text");
   const Texture* textAtlas = nullptr;
+  MeshPtr shadowMesh = DiscOf(Mesh::Plane(), 12, "ShadowDisc");
+  MeshPtr particleMesh = DiscOf(Mesh::Quad(), 8, "ParticleDisc");
+  const Shader* ringShader = Shader::Find("Ring").get();
+  std::vector<RingCut> ringCuts;
+
+  // The band of a Ring-shaded sprite, made once per pair of radii.
+  const Mesh& RingMesh(const Material& mat, const Mesh& quad) {
+    const float inner = mat.GetFloat("_InnerRadius"), outer = mat.GetFloat("_OuterRadius");
+    for (const RingCut& r : ringCuts)
+      if (r.inner == inner && r.outer == outer) return r.mesh ? *r.mesh : quad;
+    // Radii that keep changing are drawn on the square.
+    if (ringCuts.size() >= 8) return quad;
+    MeshPtr cut = inner - kRingMargin > 0.05f ? CutSquare(quad, inner - kRingMargin, outer + kRingMargin, 24, "RingBand")
+                                              : CutSquare(quad, 0.0f, outer + kRingMargin, 24, "RingDisc");
+    ringCuts.push_back({inner, outer, cut});
+    return cut ? *cut : quad;
+  }
 
   // View of the frame being gathered.
   Frustum frustum;
@@ -167,7 +239,8 @@ struct RenderSystem::Frame {
       if (!frustum.Intersects(b)) continue;
       Material& mat = s->material();
       mat.SetTexture("_MainTex", s->sprite);
-      transparent.push_back({mat.renderQueue, Depth(b.center), ItemKind::Instanced, &mat, &quad,
+      const Mesh& mesh = mat.shader().get() == ringShader ? RingMesh(mat, quad) : quad;
+      transparent.push_back({mat.renderQueue, Depth(b.center), ItemKind::Instanced, &mat, &mesh,
                              static_cast<std::uint32_t>(scratch.size()), 1});
       scratch.push_back({model, s->color});
     }
@@ -208,7 +281,7 @@ struct RenderSystem::Frame {
   }
 
   void GatherParticles(RenderStats& stats) {
-    const Mesh& quad = *Mesh::Quad();
+    const Mesh& quad = *particleMesh;
     for (ParticleRenderer* p : ParticleRenderer::All()) {
       if (!p->isActiveAndEnabled() || p->particles.empty()) continue;
       glm::vec3 mn(std::numeric_limits<float>::max()), mx(-std::numeric_limits<float>::max());
@@ -272,7 +345,7 @@ struct RenderSystem::Frame {
     shadow->SetColor(glm::vec4(glm::vec3(shadow->color()), RenderSettings::blobShadowStrength));
     const auto first = static_cast<std::uint32_t>(instances.size());
     instances.insert(instances.end(), shadows.begin(), shadows.end());
-    cmds.push_back({ItemKind::Instanced, Mesh::Plane().get(), shadow.get(), first,
+    cmds.push_back({ItemKind::Instanced, shadowMesh.get(), shadow.get(), first,
                     static_cast<std::uint32_t>(shadows.size())});
   }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/RoundOutline.h"
+
 namespace tr {
 namespace {
 
@@ -23,34 +25,6 @@ glm::vec2 SquareEdge(float a) {
   const glm::vec2 dir(std::cos(a), std::sin(a));
   const float t = 0.5f / std::max(std::abs(dir.x), std::abs(dir.y));
   return glm::vec2(0.5f) + dir * t;
-}
-
-// Clips a convex polygon to the unit square (Sutherland-Hodgman, one edge
-// of the square at a time). `out` holds at least n + 4 points; returns how
-// many it got.
-int ClipToUnitSquare(const glm::vec2* in, int n, glm::vec2* out) {
-  constexpr int kMax = 40;
-  glm::vec2 a[kMax], b[kMax];
-  int count = std::min(n, kMax - 4);
-  std::copy(in, in + count, a);
-  glm::vec2* src = a;
-  glm::vec2* dst = b;
-  for (int edge = 0; edge < 4 && count > 0; ++edge) {
-    const int axis = edge % 2;
-    const float limit = edge < 2 ? 0.0f : 1.0f;
-    const float sign = edge < 2 ? 1.0f : -1.0f;  // inside: sign * (p - limit) >= 0
-    int m = 0;
-    for (int i = 0; i < count; ++i) {
-      const glm::vec2 p = src[i], q = src[(i + 1) % count];
-      const float dp = sign * (p[axis] - limit), dq = sign * (q[axis] - limit);
-      if (dp >= 0.0f) dst[m++] = p;
-      if ((dp >= 0.0f) != (dq >= 0.0f)) dst[m++] = p + (q - p) * (dp / (dp - dq));
-    }
-    std::swap(src, dst);
-    count = m;
-  }
-  std::copy(src, src + count, out);
-  return count;
 }
 
 }  // namespace
@@ -220,10 +194,7 @@ void Image::DrawRound(CanvasDrawContext& ctx, const CanvasRect& r, const Source&
   // In units of the square (side 1, centre 0.5): coverage reaches the
   // square's edge, and linear filtering reads a texel and a half further.
   const float reach = 1.5f / texels;
-  const int n = std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 8, 32);
-  const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(n);
-  // The outer polygon's edges touch the circle the coverage ends on.
-  const float outer = (0.5f + reach) / std::cos(step * 0.5f);
+  const int n = std::clamp(static_cast<int>(std::ceil(radiusPixels / 6.0f)), 8, round_outline::kMaxSegments);
   float hole = 0.0f;
   if (sprite.shape == SpriteShape::Ring) {
     // As the ring is rasterised: its band is `thickness` of the outer
@@ -234,33 +205,14 @@ void Image::DrawRound(CanvasDrawContext& ctx, const CanvasRect& r, const Source&
     hole = (outerTexels - band - 0.5f) / texels - reach;
     if (hole < 0.05f) hole = 0.0f;
   }
-  auto corner = [&](int k, float radius) {
-    const float a = step * static_cast<float>(k);
-    return glm::vec2(0.5f + radius * std::cos(a), 0.5f + radius * std::sin(a));
-  };
-  auto emit = [&](const glm::vec2* poly, int count) {
-    glm::vec2 clipped[40];
-    const int m = ClipToUnitSquare(poly, count, clipped);
-    if (m < 3) return;
-    CanvasVertex verts[40];
-    for (int i = 0; i < m; ++i) {
-      const glm::vec2 p = ctx.toScreen.Apply({r.x + clipped[i].x * r.width, r.y + clipped[i].y * r.height});
-      verts[i] = {p.x, p.y, s.image.U(clipped[i].x), s.image.V(1.0f - clipped[i].y), rgba[0], rgba[1], rgba[2], rgba[3]};
+  round_outline::ForEachPiece(hole, 0.5f + reach, n, [&](const glm::vec2* poly, int count) {
+    CanvasVertex verts[round_outline::kMaxPoints];
+    for (int i = 0; i < count; ++i) {
+      const glm::vec2 p = ctx.toScreen.Apply({r.x + poly[i].x * r.width, r.y + poly[i].y * r.height});
+      verts[i] = {p.x, p.y, s.image.U(poly[i].x), s.image.V(1.0f - poly[i].y), rgba[0], rgba[1], rgba[2], rgba[3]};
     }
-    ctx.list->AddFan(verts, static_cast<std::uint32_t>(m), s.image.texture, s.alphaOnly, ctx.clip);
-  };
-  if (hole <= 0.0f) {
-    glm::vec2 poly[32];
-    for (int k = 0; k < n; ++k) poly[k] = corner(k, outer);
-    emit(poly, n);
-    return;
-  }
-  // The inner polygon's corners lie on the circle the hole ends on, so its
-  // edges stay inside the hole.
-  for (int k = 0; k < n; ++k) {
-    const glm::vec2 quad[4] = {corner(k, hole), corner(k, outer), corner(k + 1, outer), corner(k + 1, hole)};
-    emit(quad, 4);
-  }
+    ctx.list->AddFan(verts, static_cast<std::uint32_t>(count), s.image.texture, s.alphaOnly, ctx.clip);
+  });
 }
 
 }  // namespace tr

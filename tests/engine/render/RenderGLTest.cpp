@@ -15,7 +15,10 @@
 #include "engine/render/GLRenderDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -256,6 +259,43 @@ TEST_F(GLRenderTest, BlobShadowDarkensTheFloorUnderItsCaster) {
   EXPECT_EQ(darkestFloor({1.2f, 0, 0}), 255) << "no shadow without castBlobShadow";
   EXPECT_LT(shaded, 215);
   EXPECT_GT(shaded, 60) << "soft, not black";
+}
+
+// Floor rings and particles are drawn on meshes cut to the part of their
+// square that can show: the picture is the one the whole square gives.
+TEST_F(GLRenderTest, RingsAndParticlesOnTheirCutMeshesLookAsOnTheWholeSquare) {
+  FrontCamera(kBlue);
+  auto& sprite = CreateGameObject("ring").AddComponent<SpriteRenderer>();
+  sprite.size = glm::vec2(3.0f);
+  Material& band = sprite.material();
+  band.SetShader(Shader::Find("Ring"));
+  band.SetColor("_BackColor", {1, 1, 1, 0.35f});
+  band.SetFloat("_Angle", 1.0f);
+  band.SetFloat("_InnerRadius", 0.37f);
+  band.SetFloat("_OuterRadius", 0.48f);
+  auto& sparks = CreateGameObject("sparks").AddComponent<ParticleRenderer>();
+  sparks.particles.push_back({{0.8f, 0.6f, -0.5f}, 1.2f, {1, 1, 0, 0.8f}});
+  Shoot();
+  const std::vector<std::uint8_t> cut = rgb;
+
+  sprite.SetEnabled(false);
+  sparks.SetEnabled(false);
+  MaterialPtr ring = Material::Create("Ring");
+  ring->SetColor("_BackColor", {1, 1, 1, 0.35f});
+  ring->SetFloat("_Angle", 1.0f);
+  ring->SetFloat("_InnerRadius", 0.37f);
+  ring->SetFloat("_OuterRadius", 0.48f);
+  test::AddMesh(Mesh::Quad(), ring, {0, 0, 0}, glm::vec3(3.0f, 3.0f, 1.0f));
+  test::AddMesh(Mesh::Quad(), Material::Create("Particles", {1, 1, 0, 0.8f}), {0.8f, 0.6f, -0.5f},
+                glm::vec3(1.2f, 1.2f, 1.0f));
+  Shoot();
+  int shown = 0, differing = 0;
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    shown += rgb[i] > 40 || rgb[i + 1] > 40;
+    for (std::size_t c = 0; c < 3; ++c) differing += std::abs(rgb[i + c] - cut[i + c]) > 1 ? 1 : 0;
+  }
+  EXPECT_GT(shown, 500) << "the ring and the spark are in the picture";
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(GLRenderTest, CanvasDrawsLastBlendedAndClipped) {
