@@ -8,12 +8,8 @@
 
 namespace tr::detail {
 namespace {
-struct Slot {
-  Object* obj = nullptr;
-  std::uint32_t generation = 1;
-};
 struct Table {
-  std::vector<Slot> slots{Slot{}};  // index 0 is never handed out
+  std::vector<ObjectSlots::Slot> slots{ObjectSlots::Slot{}};  // index 0 is never handed out
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
 };
@@ -22,13 +18,6 @@ Table& TheTable() {
   return t;
 }
 }  // namespace
-
-Object* ObjectSlots::Lookup(std::uint32_t index, std::uint32_t generation) noexcept {
-  const auto& t = TheTable();
-  if (index == 0 || index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
-  return s.generation == generation ? s.obj : nullptr;
-}
 
 void ObjectSlots::Acquire(Object& obj) {
   auto& t = TheTable();
@@ -39,6 +28,8 @@ void ObjectSlots::Acquire(Object& obj) {
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    slotData = t.slots.data();
+    slotCount = static_cast<std::uint32_t>(t.slots.size());
   }
   t.slots[index].obj = &obj;
   obj.index_ = index;

@@ -17,11 +17,22 @@ class Object;
 
 namespace detail {
 struct ObjectSlots {
-  // Returns the object in `index` if its generation still matches.
-  static Object* Lookup(std::uint32_t index, std::uint32_t generation) noexcept;
+  struct Slot {
+    Object* obj = nullptr;
+    std::uint32_t generation = 1;
+  };
+  // Returns the object in `index` if its generation still matches. Every
+  // Ref read comes here, so it is inline.
+  static Object* Lookup(std::uint32_t index, std::uint32_t generation) noexcept {
+    return index < slotCount && slotData[index].generation == generation ? slotData[index].obj : nullptr;
+  }
   static void Acquire(Object& obj);
   static void Release(Object& obj) noexcept;
   static std::size_t LiveCount() noexcept;
+  // The table's slots as Lookup reads them (kept by Acquire); slot 0 is
+  // never handed out.
+  static inline const Slot* slotData = nullptr;
+  static inline std::uint32_t slotCount = 0;
 };
 [[noreturn]] void EmptyRefFailure(const char* typeName);
 }  // namespace detail
