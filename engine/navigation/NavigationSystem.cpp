@@ -201,8 +201,9 @@ bool NavigationSystem::Snap(const glm::vec3& position, const glm::vec3& extents,
 bool NavigationSystem::SnapRemembered(const glm::vec3& position, const glm::vec3& extents, unsigned& ref,
                                       glm::vec3& out) const {
   for (std::size_t i = 0; i < snapMemoCount_; ++i) {
-    const SnapMemo& m = snapMemos_[i];
+    SnapMemo& m = snapMemos_[i];
     if (m.position == position && m.extents == extents) {
+      m.askedAgain = true;
       ref = m.ref;
       if (m.found) out = m.out;
       return m.found;
@@ -210,8 +211,15 @@ bool NavigationSystem::SnapRemembered(const glm::vec3& position, const glm::vec3
   }
   const bool found = Snap(position, extents, ref, out);
   if (!query_) return found;
+  // An answer asked for again since the last pass stays (the fixed goals a
+  // planner measures every time); the oldest of the others makes room.
+  if (snapMemoCount_ == kSnapMemos)
+    while (snapMemos_[snapMemoNext_].askedAgain) {
+      snapMemos_[snapMemoNext_].askedAgain = false;
+      snapMemoNext_ = (snapMemoNext_ + 1) % kSnapMemos;
+    }
   SnapMemo& m = snapMemos_[snapMemoNext_];
-  m = SnapMemo{position, extents, found ? out : glm::vec3(0.0f), ref, found};
+  m = SnapMemo{position, extents, found ? out : glm::vec3(0.0f), ref, found, false};
   snapMemoNext_ = (snapMemoNext_ + 1) % kSnapMemos;
   snapMemoCount_ = std::max(snapMemoCount_, snapMemoNext_ == 0 ? kSnapMemos : snapMemoNext_);
   return found;

@@ -121,8 +121,9 @@ class NavigationSystem final : public EngineSystem {
     glm::vec3 position{0.0f}, extents{0.0f}, out{0.0f};
     unsigned ref = 0;
     bool found = false;
+    bool askedAgain = false;
   };
-  static constexpr std::size_t kSnapMemos = 16;
+  static constexpr std::size_t kSnapMemos = 32;
   mutable std::array<SnapMemo, kSnapMemos> snapMemos_{};
   mutable std::size_t snapMemoCount_ = 0;  // emptied whenever the mesh is rebuilt
   mutable std::size_t snapMemoNext_ = 0;
