@@ -1,9 +1,13 @@
 // Navigation figures: building the mesh of a 40 x 60 store (12 shelf rows,
 // 4 counters) and of a large generated store, and one crowd step (the
-// system's Animate) for 6, 200 and 400 agents walking between random aisle
-// points in the large store (the last two show how the step grows).
+// system's Animate) with agents walking between random aisle points:
+// BM_CrowdStep for 6, 200 and 400 agents with a large store's floor for
+// every 200 of them (how the step grows with the number of shoppers), and
+// BM_CrowdStepOneStore for 200 and 400 agents in one large store (how it
+// grows when the same floor gets twice as crowded).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -58,13 +62,18 @@ void SmallStore() {
   for (int i = 0; i < 4; ++i) Box(-12.0f + 8.0f * static_cast<float>(i), 24.0f, {1.2f, 1.0f, 3.0f});
 }
 
-// About 80 x 120: a grid of 6 x 26 shelves with 3 m aisles, 8 counters.
-void LargeStore() {
-  Floor(80.0f, 120.0f);
+// About 80 x 120: a grid of 6 x 26 shelves with 3 m aisles, 8 counters,
+// centred on x = `centerX`.
+constexpr float kLargeStoreWidth = 80.0f;
+
+void LargeStore(float centerX = 0.0f) {
+  CreateGameObject("Floor").AddComponent<tr::NavMeshSurface>(glm::vec2(centerX, 0.0f),
+                                                             glm::vec2(kLargeStoreWidth, 120.0f));
   for (int col = 0; col < 6; ++col)
     for (int row = 0; row < 26; ++row)
-      Box(-30.0f + 12.0f * static_cast<float>(col), -52.0f + 4.0f * static_cast<float>(row), {9.0f, 2.0f, 1.0f});
-  for (int i = 0; i < 8; ++i) Box(-28.0f + 8.0f * static_cast<float>(i), 55.0f, {1.2f, 1.0f, 3.0f});
+      Box(centerX - 30.0f + 12.0f * static_cast<float>(col), -52.0f + 4.0f * static_cast<float>(row),
+          {9.0f, 2.0f, 1.0f});
+  for (int i = 0; i < 8; ++i) Box(centerX - 28.0f + 8.0f * static_cast<float>(i), 55.0f, {1.2f, 1.0f, 3.0f});
 }
 
 void BM_BuildSmallStore(benchmark::State& state) {
@@ -83,46 +92,76 @@ void BM_BuildLargeStore(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLargeStore)->Unit(benchmark::kMillisecond);
 
-glm::vec3 RandomAislePoint(std::mt19937& rng) {
-  std::uniform_real_distribution<float> x(-38.0f, 38.0f), z(-58.0f, 58.0f);
+// Centre of large store `i` of `stores` laid side by side, 2 m apart.
+float StoreCenterX(int i, int stores) {
+  return (static_cast<float>(i) - 0.5f * static_cast<float>(stores - 1)) * (kLargeStoreWidth + 2.0f);
+}
+
+glm::vec3 RandomAislePoint(std::mt19937& rng, float centerX) {
+  std::uniform_real_distribution<float> x(centerX - 38.0f, centerX + 38.0f), z(-58.0f, 58.0f);
   for (;;) {
     tr::NavMeshHit hit;
     if (tr::NavMesh::SamplePosition(glm::vec3(x(rng), 0.0f, z(rng)), 0.5f, hit)) return hit.position;
   }
 }
 
-// One crowd step with `range(0)` agents. Agents that arrive get a new
-// destination, as the game's Update would give them.
-void BM_CrowdStep(benchmark::State& state) {
+// One crowd step with `agents` agents spread over `stores` copies of the
+// large store, each agent walking between random aisle points of its own
+// store. Agents that arrive get a new destination, as the game's Update
+// would give them. Timing starts once the crowd has settled: at the start
+// all paths are asked for at once and the crowd plans them a few per frame,
+// so for the first seconds many agents still follow short partial paths
+// (with 400 agents that lasts several seconds), which is cheaper than the
+// walking that follows.
+void CrowdStep(benchmark::State& state, int agentCount, int stores) {
+  constexpr int kSettleFrames = 900;  // 15 s of play
   NavWorld w;
-  LargeStore();
+  for (int i = 0; i < stores; ++i) LargeStore(StoreCenterX(i, stores));
   w.nav.Rebuild();
   std::mt19937 rng(7);
   std::vector<tr::NavMeshAgent*> agents;
-  for (int i = 0; i < state.range(0); ++i) {
+  std::vector<float> home;  // centre x of each agent's store
+  for (int i = 0; i < agentCount; ++i) {
+    home.push_back(StoreCenterX(i % stores, stores));
     tr::GameObject& g = CreateGameObject("Shopper");
-    g.transform().SetPosition(RandomAislePoint(rng));
+    g.transform().SetPosition(RandomAislePoint(rng, home.back()));
     auto& a = g.AddComponent<tr::NavMeshAgent>();
     a.radius = 0.4f;
-    a.SetDestination(RandomAislePoint(rng));
+    a.SetDestination(RandomAislePoint(rng, home.back()));
     agents.push_back(&a);
   }
   tr::Time::deltaTime = 1.0f / 60.0f;
-  // Warm up so paths are planned and the crowd is spread out.
-  for (int i = 0; i < 120; ++i) w.nav.Animate();
   long arrivals = 0;
-  bench::TimeFrames(state, [&] {
+  const auto step = [&] {
     w.nav.Animate();
-    for (tr::NavMeshAgent* a : agents)
-      if (!a->hasPath()) {
-        a->SetDestination(RandomAislePoint(rng));
+    for (std::size_t i = 0; i < agents.size(); ++i)
+      if (!agents[i]->hasPath()) {
+        agents[i]->SetDestination(RandomAislePoint(rng, home[i]));
         ++arrivals;
       }
-  });
+  };
+  for (int i = 0; i < kSettleFrames; ++i) step();
+  arrivals = 0;
+  const bench::FrameStats stats = bench::TimeFrames(state, step);
   state.counters["agents"] = static_cast<double>(agents.size());
   state.counters["arrivals"] = static_cast<double>(arrivals);
+  state.counters["median_us"] = stats.MedianMs() * 1000.0;
+}
+
+// How the step grows with the number of shoppers: a store of the large
+// store's size per 200 agents (400 agents walk two of them), so every agent
+// meets as many neighbours and walks paths as long whatever the count, as
+// in a bigger store with more shoppers.
+void BM_CrowdStep(benchmark::State& state) {
+  const int agents = static_cast<int>(state.range(0));
+  CrowdStep(state, agents, std::max(1, agents / 200));
 }
 BENCHMARK(BM_CrowdStep)->Arg(6)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// How the step grows with crowding: all the agents in one large store, so
+// 400 agents each have about twice the neighbours of 200 to steer around.
+void BM_CrowdStepOneStore(benchmark::State& state) { CrowdStep(state, static_cast<int>(state.range(0)), 1); }
+BENCHMARK(BM_CrowdStepOneStore)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
