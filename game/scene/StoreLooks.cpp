@@ -572,23 +572,33 @@ const tr::MaterialPtr& Palette() { return StorePalette::Material(); }
 
 tr::MeshPtr Floor(glm::vec2 size, float tile) {
   return Cached(fmt::format("floor {} {} {}", size.x, size.y, tile), [&] {
+    const float cell = tile * 2.0f;
+    const float x0 = -size.x * 0.5f, z0 = -size.y * 0.5f;
+    const glm::vec3 up(0, 1, 0);
+    if (tr::RenderSettings::lowDetail) {
+      // The software path draws the tiles in the shader from the texture
+      // coordinates, which may run past 1: one quad for the whole floor.
+      const float u1 = size.x / cell, v1 = size.y / cell;
+      std::vector<tr::Vertex> v = {{{x0, 0, z0}, up, {0, 0}},
+                                   {{x0, 0, -z0}, up, {0, v1}},
+                                   {{-x0, 0, -z0}, up, {u1, v1}},
+                                   {{-x0, 0, z0}, up, {u1, 0}}};
+      return std::make_shared<tr::Mesh>(std::move(v), std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}, "Floor");
+    }
     // One quad per two by two tiles, each showing the whole texture, so a
     // small texture covers the floor without wrapping.
-    const float cell = tile * 2.0f;
     const int nx = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
     const int nz = std::max(1, static_cast<int>(std::ceil(size.y / cell)));
     std::vector<tr::Vertex> v;
     std::vector<std::uint32_t> idx;
     v.reserve(static_cast<std::size_t>(nx * nz * 4));
     idx.reserve(static_cast<std::size_t>(nx * nz * 6));
-    const float x0 = -size.x * 0.5f, z0 = -size.y * 0.5f;
     for (int iz = 0; iz < nz; ++iz)
       for (int ix = 0; ix < nx; ++ix) {
         const float ax = x0 + static_cast<float>(ix) * cell, az = z0 + static_cast<float>(iz) * cell;
         const float bx = std::min(ax + cell, -x0), bz = std::min(az + cell, -z0);
         const float u1 = (bx - ax) / cell, v1 = (bz - az) / cell;
         const auto base = static_cast<std::uint32_t>(v.size());
-        const glm::vec3 up(0, 1, 0);
         v.push_back({{ax, 0, az}, up, {0, 0}});
         v.push_back({{ax, 0, bz}, up, {0, v1}});
         v.push_back({{bx, 0, bz}, up, {u1, v1}});
