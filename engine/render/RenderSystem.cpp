@@ -266,11 +266,14 @@ struct RenderSystem::Frame {
       const Bounds b = lb.Transformed(m);
       if (!frustum.Intersects(b)) continue;
       const auto first = static_cast<std::uint32_t>(world.size());
+      // A layout point (x, y) lands at origin + x * across + y * down: the
+      // matrix is applied once per text, not per glyph corner.
+      const glm::vec3 across = glm::vec3(m[0]) * -scale, down = glm::vec3(m[1]) * -scale;
+      const glm::vec3 origin = glm::vec3(m[3]) - across * anchor.x - down * anchor.y;
       for (const GlyphQuad& g : layout.glyphs) {
-        const glm::vec3 p00 = glm::vec3(m * glm::vec4(local(g.x0, g.y0), 1.0f));
-        const glm::vec3 p10 = glm::vec3(m * glm::vec4(local(g.x1, g.y0), 1.0f));
-        const glm::vec3 p11 = glm::vec3(m * glm::vec4(local(g.x1, g.y1), 1.0f));
-        const glm::vec3 p01 = glm::vec3(m * glm::vec4(local(g.x0, g.y1), 1.0f));
+        const glm::vec3 x0 = origin + across * g.x0, x1 = origin + across * g.x1;
+        const glm::vec3 p00 = x0 + down * g.y0, p10 = x1 + down * g.y0;
+        const glm::vec3 p11 = x1 + down * g.y1, p01 = x0 + down * g.y1;
         const WorldVertex a{p00, {g.u0, g.v0}, t->color}, bq{p10, {g.u1, g.v0}, t->color},
             c{p11, {g.u1, g.v1}, t->color}, d{p01, {g.u0, g.v1}, t->color};
         world.insert(world.end(), {a, bq, c, a, c, d});
