@@ -187,6 +187,7 @@ struct Font::Impl {
     atlas.filter = Texture::Filter::Linear;
     atlas.mipmaps = false;
     atlas.streaming = true;
+    atlas.coverageOnly = true;
     while (atlas.version() <= oldVersion) atlas.MarkChanged();
     ++generation;
   }

@@ -223,6 +223,7 @@ struct GLRenderDevice::Impl {
                       },
                       [](void* f) { glDeleteSync(static_cast<GLsync>(f)); }}};
   std::vector<std::uint8_t> mipA, mipB;
+  std::vector<std::uint8_t> coverage;  // the alpha channel of a coverage texture, on its way up
   GLsizeiptr canvasVCapacity = 0, canvasICapacity = 0;
 
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -542,9 +543,22 @@ struct GLRenderDevice::Impl {
   // Level 0 and, for mipmapped textures, every level below it, made here
   // on the CPU (glGenerateMipmap costs a software rasteriser a shader
   // compile of its own).
+  // One level of the texture, from RGBA rows of `w` texels (only their
+  // alpha for a coverage texture).
+  void SendLevel(const Texture& t, int level, int w, int h, const std::uint8_t* rgba) {
+    if (!t.coverageOnly) {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      return;
+    }
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    coverage.resize(n);
+    for (std::size_t i = 0; i < n; ++i) coverage[i] = rgba[i * 4u + 3u];
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+  }
+
   void UploadWhole(const Texture& t) {
     stats.uploadedTexels += static_cast<long long>(t.width()) * t.height();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    SendLevel(t, 0, t.width(), t.height(), t.pixels().data());
     int levels = 1;
     if (t.mipmaps) {
       int w = t.width(), h = t.height();
@@ -553,7 +567,7 @@ struct GLRenderDevice::Impl {
         std::vector<std::uint8_t>& dst = src == &mipA ? mipB : mipA;
         int nw = 0, nh = 0;
         HalveImage(*src, w, h, dst, nw, nh);
-        glTexImage2D(GL_TEXTURE_2D, levels++, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+        SendLevel(t, levels++, nw, nh, dst.data());
         src = &dst;
         w = nw;
         h = nh;
@@ -564,9 +578,20 @@ struct GLRenderDevice::Impl {
 
   void UploadRect(const Texture& t, const Texture::Rect& r) {
     stats.uploadedTexels += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
     const std::size_t first =
         (static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(r.x0)) * 4u;
+    if (t.coverageOnly) {
+      const auto w = static_cast<std::size_t>(r.x1 - r.x0), h = static_cast<std::size_t>(r.y1 - r.y0);
+      const std::size_t pitch = static_cast<std::size_t>(t.width()) * 4u;
+      coverage.resize(w * h);
+      for (std::size_t y = 0; y < h; ++y) {
+        const std::uint8_t* src = t.pixels().data() + first + y * pitch;
+        for (std::size_t x = 0; x < w; ++x) coverage[y * w + x] = src[x * 4u + 3u];
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+      return;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
     glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
                     t.pixels().data() + first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -584,6 +609,12 @@ struct GLRenderDevice::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // A coverage texture's one channel reads as white with that alpha.
+    const bool c = t.coverageOnly;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, c ? GL_ONE : GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, c ? GL_ONE : GL_GREEN);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, c ? GL_ONE : GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, c ? GL_RED : GL_ALPHA);
   }
 
   void UploadStreaming(const Texture& t, TextureSlot& s, const Texture::Rect& changed, bool resized) {

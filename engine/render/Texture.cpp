@@ -14,7 +14,8 @@ Texture::~Texture() {
 }
 
 Texture::Texture(const Texture& other)
-    : filter(other.filter), mipmaps(other.mipmaps), streaming(other.streaming), width_(other.width_),
+    : filter(other.filter), mipmaps(other.mipmaps), streaming(other.streaming), coverageOnly(other.coverageOnly),
+      width_(other.width_),
       height_(other.height_), pixels_(other.pixels_) {}
 
 Texture& Texture::operator=(const Texture& other) {
@@ -22,6 +23,7 @@ Texture& Texture::operator=(const Texture& other) {
     filter = other.filter;
     mipmaps = other.mipmaps;
     streaming = other.streaming;
+    coverageOnly = other.coverageOnly;
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;

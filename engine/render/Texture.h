@@ -47,6 +47,10 @@ class Texture {
   // Changed while frames are drawn (the font atlas): the device keeps a few
   // copies of it and updates one no queued frame reads.
   bool streaming = false;
+  // Every texel is white with its coverage in alpha (the font atlas): the
+  // device keeps only the alpha channel, a quarter of the memory and of the
+  // texels a draw reads, and samples it as (1, 1, 1, a).
+  bool coverageOnly = false;
   // Drawn by the device (RenderDevice::BeginTexture): its pixels live on the
   // device, which never uploads the CPU-side pixels over them.
   bool renderTarget = false;

@@ -391,6 +391,42 @@ TEST_F(GLRenderTest, StreamingTextureSendsOnlyChangedTexelsAndShowsEveryChange) 
   render->SetCanvasDrawList(nullptr);
 }
 
+// A coverage texture keeps only its alpha on the device and reads as white
+// with that alpha, whole and after partial updates, streaming or not.
+TEST_F(GLRenderTest, CoverageTextureReadsAsWhiteWithItsAlpha) {
+  constexpr int kTexels = 8;
+  FrontCamera(kBlue);
+  for (const bool streaming : {false, true}) {
+    SCOPED_TRACE(streaming ? "streaming" : "static");
+    auto tex = std::make_shared<Texture>(kTexels, 1);
+    for (int x = 0; x < kTexels; ++x) tex->SetPixel(x, 0, 255, 255, 255, x == 0 ? 128 : 0);
+    tex->filter = Texture::Filter::Nearest;
+    tex->streaming = streaming;
+    tex->coverageOnly = true;
+    CanvasDrawList list;
+    const float s = kSize;
+    const CanvasVertex quad[4] = {{0, 0, 0, 0, 0, 255, 0, 255},
+                                  {s, 0, 1, 0, 0, 255, 0, 255},
+                                  {s, s, 1, 1, 0, 255, 0, 255},
+                                  {0, s, 0, 1, 0, 255, 0, 255}};
+    const int none[4] = {0, 0, -1, -1};
+    list.AddQuad(quad, tex.get(), false, none);
+    render->SetCanvasDrawList(&list);
+    for (int k = 1; k < kTexels; ++k) {
+      tex->SetPixel(k, 0, 255, 255, 255, 255);
+      tex->MarkChanged(k, 0, 1, 1);
+      Shoot();
+      ExpectNear(At(kSize / (2 * kTexels), kSize / 2), {0, 128, 127}, 2, "half coverage");
+      for (int x = 1; x < kTexels; ++x) {
+        const int px = x * kSize / kTexels + kSize / (2 * kTexels);
+        ExpectNear(At(px, kSize / 2), x <= k ? test::Rgb{0, 255, 0} : test::Rgb{0, 0, 255}, 0, "texel");
+      }
+      if (HasFailure()) break;
+    }
+    render->SetCanvasDrawList(nullptr);
+  }
+}
+
 // Mipmaps come from the CPU: a fine checker seen from afar is its mean.
 TEST_F(GLRenderTest, MipmappedTextureShowsItsMeanFromAfar) {
   constexpr int kTexels = 64;
