@@ -214,19 +214,22 @@ bool AutoplayBot::PlanShopping(GameController& game) {
   // The nearest products by air; their paths decide.
   std::pair<float, GameItem*> nearest[kCandidates];
   std::size_t count = 0;
+  // The distance test first: most products are too far to matter, and the
+  // other tests only keep one out.
+  std::pair<float, GameItem*>* worst = nullptr;  // once all are taken: the first of the farthest
   auto consider = [&](GameItem* item) {
-    if (item == nullptr || !item->IsPickable() || Skipped(item)) return;
+    if (item == nullptr) return;
     const glm::vec3 d = item->transform().position() - from;
     const float distance = glm::dot(d, d);
+    if (worst != nullptr && distance >= worst->first) return;
+    if (!item->IsPickable() || Skipped(item)) return;
     for (std::size_t i = 0; i < count; ++i)
       if (nearest[i].second == item) return;
-    if (count < kCandidates) {
+    if (worst == nullptr)
       nearest[count++] = {distance, item};
-    } else {
-      auto worst = std::max_element(nearest, nearest + count);
-      if (distance >= worst->first) return;
+    else
       *worst = {distance, item};
-    }
+    if (count == kCandidates) worst = std::max_element(nearest, nearest + count);
   };
   for (const tr::Ref<GameItem>& item : game.availableItems) consider(item.get());
   // Products put back on the shelves are fair game for a person too.
