@@ -58,7 +58,7 @@ struct TransparentItem {
   ItemKind kind;
   const Material* material;
   const Mesh* mesh;
-  std::uint32_t first;  // Instanced: range in the scratch instances; World: range in the world vertices
+  std::uint32_t first;  // Instanced: range in the scratch instances; World: range in the gathered glyphs
   std::uint32_t count;
 };
 
@@ -133,7 +133,8 @@ struct RenderSystem::Frame {
   std::vector<InstanceData> scratch;  // transparent instances in gather order
   std::vector<InstanceData> shadows;  // drawn right after the opaque groups
   std::vector<InstanceData> instances;
-  std::vector<WorldVertex> world;
+  std::vector<WorldVertex> glyphs;  // world text in gather order
+  std::vector<WorldVertex> world;   // the same in draw order
   std::vector<DrawCmd> cmds;
   MaterialPtr shadow = Material::Create("BlobShadow");
   MaterialPtr particlesAlpha = Material::Create("Particles");
@@ -177,6 +178,7 @@ struct RenderSystem::Frame {
     scratch.clear();
     shadows.clear();
     instances.clear();
+    glyphs.clear();
     world.clear();
     cmds.clear();
   }
@@ -265,7 +267,7 @@ struct RenderSystem::Frame {
                                            glm::max(local(0, 0), local(layout.width, layout.height)));
       const Bounds b = lb.Transformed(m);
       if (!frustum.Intersects(b)) continue;
-      const auto first = static_cast<std::uint32_t>(world.size());
+      const auto first = static_cast<std::uint32_t>(glyphs.size());
       // A layout point (x, y) lands at origin + x * across + y * down: the
       // matrix is applied once per text, not per glyph corner.
       const glm::vec3 across = glm::vec3(m[0]) * -scale, down = glm::vec3(m[1]) * -scale;
@@ -276,10 +278,10 @@ struct RenderSystem::Frame {
         const glm::vec3 p11 = x1 + down * g.y1, p01 = x0 + down * g.y1;
         const WorldVertex a{p00, {g.u0, g.v0}, t->color}, bq{p10, {g.u1, g.v0}, t->color},
             c{p11, {g.u1, g.v1}, t->color}, d{p01, {g.u0, g.v1}, t->color};
-        world.insert(world.end(), {a, bq, c, a, c, d});
+        glyphs.insert(glyphs.end(), {a, bq, c, a, c, d});
       }
       transparent.push_back({text->renderQueue, Depth(b.center), ItemKind::World, text.get(), nullptr, first,
-                             static_cast<std::uint32_t>(world.size()) - first});
+                             static_cast<std::uint32_t>(glyphs.size()) - first});
     }
   }
 
@@ -360,7 +362,14 @@ struct RenderSystem::Frame {
     for (const TransparentItem& t : transparent) {
       ++stats.transparentDraws;
       if (t.kind == ItemKind::World) {
-        cmds.push_back({ItemKind::World, nullptr, t.material, t.first, t.count});
+        // Texts are laid out in draw order, so neighbours share a draw.
+        const auto first = static_cast<std::uint32_t>(world.size());
+        world.insert(world.end(), glyphs.begin() + t.first, glyphs.begin() + t.first + t.count);
+        if (!cmds.empty() && cmds.back().kind == ItemKind::World && cmds.back().material == t.material) {
+          cmds.back().count += t.count;
+          continue;
+        }
+        cmds.push_back({ItemKind::World, nullptr, t.material, first, t.count});
         continue;
       }
       const auto first = static_cast<std::uint32_t>(instances.size());

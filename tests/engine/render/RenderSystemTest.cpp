@@ -110,6 +110,11 @@ TEST_F(NullRenderTest, TextMeshesDrawAsWorldTriangles) {
   world.Frame();
   EXPECT_EQ(render.stats().transparentDraws, 6);
   EXPECT_EQ(render.stats().drawCalls, 13);
+  // A second text next to it in the drawing order joins its draw.
+  CreateGameObject("tag").AddComponent<TextMesh>("Yo").transform().SetPosition({1, 2, 0});
+  world.Frame();
+  EXPECT_EQ(render.stats().transparentDraws, 7);
+  EXPECT_EQ(render.stats().drawCalls, 13);
 }
 
 TEST_F(NullRenderTest, SteadyFrameAllocatesNothing) {
