@@ -7,7 +7,6 @@
 #include <map>
 #include <utility>
 
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Transform.h"
@@ -44,41 +43,12 @@ const tr::MeshPtr& UnitCone(Detail d) {
   return d == Detail::Normal ? normal : low;
 }
 
-// At the least detail a round part gets as few sides as keep its outline
-// within kOutline (mesh units, about a pixel where products come closest
-// to the camera) of the true circle, and never more than the low detail's:
-// thin pens, sticks and rims become prisms of three to five sides, bigger
-// parts keep theirs.
-constexpr float kOutline = 0.012f;
-int LeastSides(float radius, int most) {
-  if (radius <= kOutline) return 3;
-  const float step = std::acos(1.0f - kOutline / radius);
-  return std::clamp(static_cast<int>(std::ceil(glm::pi<float>() / step)), 3, most);
-}
-
 // Unit primitives by their number of sides, made on first use.
 const tr::MeshPtr& ByCount(std::map<std::pair<int, int>, tr::MeshPtr>& cache, int a, int b,
                            const std::function<tr::MeshPtr()>& make) {
   auto it = cache.find({a, b});
   if (it == cache.end()) it = cache.emplace(std::make_pair(a, b), make()).first;
   return it->second;
-}
-const tr::MeshPtr& LeastSphere(float radius) {
-  static std::map<std::pair<int, int>, tr::MeshPtr> cache;
-  const int sides = LeastSides(radius, kLowSides);
-  // Rings keep the low detail's four down to six sides: a fruit stays round.
-  const int rings = sides >= 6 ? 4 : std::max(2, (sides + 1) / 2);
-  return ByCount(cache, sides, rings, [&] { return tr::Mesh::CreateSphere(0.5f, sides, rings); });
-}
-const tr::MeshPtr& LeastCylinder(float radius) {
-  static std::map<std::pair<int, int>, tr::MeshPtr> cache;
-  const int sides = LeastSides(radius, kLowSides);
-  return ByCount(cache, sides, 0, [&] { return tr::Mesh::CreateCylinder(0.5f, 1.0f, sides); });
-}
-const tr::MeshPtr& LeastCone(float radius) {
-  static std::map<std::pair<int, int>, tr::MeshPtr> cache;
-  const int sides = LeastSides(radius, kLowConeSides);
-  return ByCount(cache, sides, 0, [&] { return tr::Mesh::CreateCone(0.5f, 1.0f, sides); });
 }
 
 // The side of a unit cylinder without its end discs.
@@ -177,22 +147,16 @@ ShapeBuilder& ShapeBuilder::Box(glm::vec3 center, glm::vec3 size, glm::vec3 colo
 }
 
 ShapeBuilder& ShapeBuilder::Sphere(glm::vec3 center, glm::vec3 size, glm::vec3 color, glm::vec3 euler) {
-  const float radius = std::max(std::max(size.x, size.y), size.z) * 0.5f;
-  if (detail_ == Detail::Least)
-    return Part(LeastSphere(radius), Place(center, euler, size), color, UnitSphere(Detail::Low));
   return Part(UnitSphere(detail_), Place(center, euler, size), color);
 }
 
 ShapeBuilder& ShapeBuilder::Cylinder(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
-  if (detail_ == Detail::Least) return Part(LeastCylinder(radius), place, color, UnitCylinder(Detail::Low));
-  return Part(UnitCylinder(detail_), place, color);
+  return Part(UnitCylinder(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
 }
 
 ShapeBuilder& ShapeBuilder::Band(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
-  if (detail_ == Detail::Least) return Part(UnitBand(LeastSides(radius, kLowSides)), place, color, UnitBand(kLowSides));
-  return Part(UnitBand(detail_ == Detail::Normal ? 16 : kLowSides), place, color);
+  return Part(UnitBand(detail_ == Detail::Normal ? 16 : kLowSides),
+              Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
 }
 
 ShapeBuilder& ShapeBuilder::Capsule(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
@@ -201,16 +165,15 @@ ShapeBuilder& ShapeBuilder::Capsule(glm::vec3 center, float radius, float height
 }
 
 ShapeBuilder& ShapeBuilder::Cone(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
-  if (detail_ == Detail::Least) return Part(LeastCone(radius), place, color, UnitCone(Detail::Low));
-  return Part(UnitCone(detail_), place, color);
+  return Part(UnitCone(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
 }
 
 ShapeBuilder& ShapeBuilder::Torus(glm::vec3 center, float radius, float tube, glm::vec3 color, glm::vec3 euler) {
   if (detail_ == Detail::Least) {
-    // A ring a pixel or two thick: three sides round its tube.
-    return Part(tr::Mesh::CreateTorus(radius, tube, LeastSides(radius + tube, kLowSides), 3), Place(center, euler),
-                color, tr::Mesh::CreateTorus(radius, tube, kLowTorusSegments, kLowTorusSides));
+    // A ring a pixel or two thick round a drum, a watch, a finger: as many
+    // segments as the round things it goes with, three sides round its tube.
+    return Part(tr::Mesh::CreateTorus(radius, tube, kLowSides, 3), Place(center, euler), color,
+                tr::Mesh::CreateTorus(radius, tube, kLowTorusSegments, kLowTorusSides));
   }
   const bool low = detail_ == Detail::Low;
   return Part(tr::Mesh::CreateTorus(radius, tube, low ? kLowTorusSegments : 20, low ? kLowTorusSides : 8),

@@ -38,8 +38,8 @@ class StorePalette {
 
 // How finely round primitives are divided: Low for the many small things
 // (products, stock, coins), Normal for what is seen up close, Least for
-// products on the software path, where round parts get no more sides than
-// their size on screen shows.
+// products on the software path: Low, with rings (tori) of seven segments
+// and a three-sided tube, a pixel or two thick on screen.
 enum class Detail { Normal, Low, Least };
 // The detail of the round things seen up close (characters, mannequins,
 // the trolley): Low when frames take the software path, where every

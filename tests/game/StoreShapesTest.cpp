@@ -81,14 +81,12 @@ TEST(ShapeBuilderTest, BoundsAreThoseOfEveryPartWhateverIsLeftOut) {
   EXPECT_NEAR(mesh->bounds().max().z, 0.505f, 1e-6f);
   EXPECT_NEAR(mesh->bounds().max().y, 1.0f, 1e-6f);
 
-  // Fewer sides at the least detail, the low detail's bounds.
+  // A lighter ring at the least detail, the low detail's bounds.
   ShapeBuilder low(Detail::Low), least(Detail::Least);
   for (ShapeBuilder* s : {&low, &least})
-    s->Cylinder({0, 0.1f, 0}, 0.02f, 0.2f, kRed)
-        .Torus({0, 0.2f, 0}, 0.2f, 0.014f, kWhite)
-        .Sphere({0.3f, 0, 0}, glm::vec3(0.05f), kRed);
+    s->Cylinder({0, 0.1f, 0}, 0.2f, 0.2f, kRed).Torus({0, 0.2f, 0}, 0.2f, 0.014f, kWhite, {10, 0, 0});
   const tr::MeshPtr a = low.Build("low"), z = least.Build("least");
-  EXPECT_LT(z->triangleCount(), a->triangleCount() * 2 / 3);
+  EXPECT_LT(z->triangleCount(), a->triangleCount() * 3 / 4);
   EXPECT_EQ(z->bounds().min(), a->bounds().min());
   EXPECT_EQ(z->bounds().max(), a->bounds().max());
 }
