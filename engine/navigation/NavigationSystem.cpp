@@ -163,15 +163,13 @@ bool NavigationSystem::Rebuild() {
       polygons_ = 0;
     } else {
       // Adaptive sampling at moderate depth: smooth enough for shoppers and
-      // cheap enough for a few hundred agents. Four directions per ring
-      // (ahead, either side, back) rather than five: in a crowded store
-      // shoppers then hold each other up less (400 of them on one large
-      // floor walk 2.4 instead of 2.0 m/s on average and come close to each
-      // other less often), and each one scores 9 instead of 11 velocities
-      // per pass against its neighbours and walls.
+      // cheap enough for a couple of hundred agents.
       dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
       avoid.velBias = 0.5f;
-      avoid.adaptiveDivs = 4;
+      // Keep the direction count odd: with an even one the library's
+      // adaptive pattern leaves a sample per ring unwritten and scores
+      // garbage, so seeded matches no longer replay.
+      avoid.adaptiveDivs = 5;
       avoid.adaptiveRings = 2;
       avoid.adaptiveDepth = 2;
       crowd_->setObstacleAvoidanceParams(0, &avoid);
