@@ -588,7 +588,8 @@ struct GLRenderDevice::Impl {
         const std::uint8_t* src = t.pixels().data() + first + y * pitch;
         for (std::size_t x = 0; x < w; ++x) coverage[y * w + x] = src[x * 4u + 3u];
       }
-      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RED, GL_UNSIGNED_BYTE,
+                      coverage.data());
       return;
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());

@@ -157,8 +157,9 @@ struct RenderSystem::Frame {
       if (r.inner == inner && r.outer == outer) return r.mesh ? *r.mesh : quad;
     // Radii that keep changing are drawn on the square.
     if (ringCuts.size() >= 8) return quad;
-    MeshPtr cut = inner - kRingMargin > 0.05f ? CutSquare(quad, inner - kRingMargin, outer + kRingMargin, 24, "RingBand")
-                                              : CutSquare(quad, 0.0f, outer + kRingMargin, 24, "RingDisc");
+    MeshPtr cut = inner - kRingMargin > 0.05f
+                      ? CutSquare(quad, inner - kRingMargin, outer + kRingMargin, 24, "RingBand")
+                      : CutSquare(quad, 0.0f, outer + kRingMargin, 24, "RingDisc");
     ringCuts.push_back({inner, outer, cut});
     return cut ? *cut : quad;
   }

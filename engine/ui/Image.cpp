@@ -176,7 +176,6 @@ void Image::DrawFilled(CanvasDrawContext& ctx, const CanvasRect& r, const Source
   ctx.list->AddFan(verts, static_cast<std::uint32_t>(n), s.image.texture, s.alphaOnly, ctx.clip);
 }
 
-
 // A disc or ring covers only part of its square: it is drawn as polygons
 // around the texels that can show (a disc without the square's corners, a
 // ring as a band without its hole), so far fewer transparent pixels are

@@ -207,11 +207,13 @@ TEST_F(ImageTest, PreserveAspectKeepsSquareShapesSquare) {
 TEST_F(ImageTest, RoundShapesDrawOnlyAroundTheirVisibleTexels) {
   struct Case {
     Sprite sprite;
-    float angle;       // degrees, the element turned
-    double maxShare;   // of the square's pixels
+    float angle;      // degrees, the element turned
+    double maxShare;  // of the square's pixels
   };
-  const Case cases[] = {{Sprite::Circle(), 0.0f, 0.85}, {Sprite::Ring(0.12f), 0.0f, 0.3},
-                        {Sprite::Ring(0.3f), 30.0f, 0.6}, {Sprite::Ring(0.95f), 0.0f, 0.85}};
+  const Case cases[] = {{Sprite::Circle(), 0.0f, 0.85},
+                        {Sprite::Ring(0.12f), 0.0f, 0.3},
+                        {Sprite::Ring(0.3f), 30.0f, 0.6},
+                        {Sprite::Ring(0.95f), 0.0f, 0.85}};
   Canvas& canvas = MakeCanvas();
   Image& img = MakeImage(canvas.transform(), "round", {0.5f, 0.5f}, {0, 0}, {360, 360});
   for (const Case& c : cases) {
@@ -252,9 +254,12 @@ TEST_F(ImageTest, RoundShapesDrawOnlyAroundTheirVisibleTexels) {
         if (AlphaAt(sprite, x, y) == 0) continue;
         // The texel's centre and, within the square, the points a texel
         // away on each side that still filter from it.
-        for (const glm::vec2 o : {glm::vec2(0, 0), glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
-          const float px = std::clamp(static_cast<float>(x) + 0.5f + o.x * 0.99f, 0.0f, static_cast<float>(sprite.width));
-          const float py = std::clamp(static_cast<float>(y) + 0.5f + o.y * 0.99f, 0.0f, static_cast<float>(sprite.height));
+        for (const glm::vec2 o :
+             {glm::vec2(0, 0), glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+          const float px =
+              std::clamp(static_cast<float>(x) + 0.5f + o.x * 0.99f, 0.0f, static_cast<float>(sprite.width));
+          const float py =
+              std::clamp(static_cast<float>(y) + 0.5f + o.y * 0.99f, 0.0f, static_cast<float>(sprite.height));
           missed += covered(sprite.u0 + px * tw, sprite.v0 + py * th) ? 0 : 1;
         }
       }
