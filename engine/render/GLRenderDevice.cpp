@@ -1106,9 +1106,11 @@ void GLRenderDevice::SetWorldVertices(std::span<const WorldVertex> vertices) {
 }
 
 void GLRenderDevice::DrawMesh(const Mesh& mesh, const Material& material, std::uint32_t firstInstance,
-                              std::uint32_t instanceCount) {
+                              std::uint32_t instanceCount, std::uint64_t chunks) {
   Impl& d = *impl_;
   if (instanceCount == 0 || mesh.indices().empty()) return;
+  const bool whole = chunks == kAllChunks || mesh.chunks().empty();
+  if (!whole && DrawnIndexCount(mesh, chunks) == 0) return;
   Program* p = d.ProgramFor(material);
   if (p == nullptr) return;
   MeshSlot* s = d.MeshFor(mesh);
@@ -1118,8 +1120,8 @@ void GLRenderDevice::DrawMesh(const Mesh& mesh, const Material& material, std::u
   d.ApplyMaterialState(material);
   ++stats_.drawCalls;
   stats_.instances += static_cast<int>(instanceCount);
-  stats_.triangles += static_cast<long long>(s->indexCount / 3) * instanceCount;
-  if (d.Expands(mesh, firstInstance, instanceCount)) {
+  if (whole && d.Expands(mesh, firstInstance, instanceCount)) {
+    stats_.triangles += static_cast<long long>(s->indexCount / 3) * instanceCount;
     d.DrawExpanded(mesh, firstInstance, instanceCount, d.st.cull);
     return;
   }
@@ -1132,7 +1134,18 @@ void GLRenderDevice::DrawMesh(const Mesh& mesh, const Material& material, std::u
                           reinterpret_cast<const void*>(base + k * sizeof(glm::vec4)));
   glVertexAttribPointer(kLocTint, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
-  glDrawElementsInstanced(GL_TRIANGLES, s->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(instanceCount));
+  if (whole) {
+    stats_.triangles += static_cast<long long>(s->indexCount / 3) * instanceCount;
+    glDrawElementsInstanced(GL_TRIANGLES, s->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(instanceCount));
+    return;
+  }
+  ForEachChunkRun(mesh, chunks, [&](std::uint32_t first, std::uint32_t count) {
+    stats_.triangles += static_cast<long long>(count / 3) * instanceCount;
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(first) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(instanceCount));
+  });
 }
 
 void GLRenderDevice::DrawWorldVertices(const Material& material, std::uint32_t firstVertex, std::uint32_t vertexCount) {

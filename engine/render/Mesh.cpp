@@ -105,13 +105,18 @@ Mesh::~Mesh() {
 }
 
 Mesh::Mesh(const Mesh& other)
-    : name(other.name), vertices_(other.vertices_), indices_(other.indices_), bounds_(other.bounds_) {}
+    : name(other.name),
+      vertices_(other.vertices_),
+      indices_(other.indices_),
+      chunks_(other.chunks_),
+      bounds_(other.bounds_) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
   if (this != &other) {
     name = other.name;
     vertices_ = other.vertices_;
     indices_ = other.indices_;
+    chunks_ = other.chunks_;
     bounds_ = other.bounds_;
     ++version_;
   }
@@ -128,7 +133,63 @@ void Mesh::SetData(std::vector<Vertex> vertices, std::vector<std::uint32_t> indi
   }
   vertices_ = std::move(vertices);
   indices_ = std::move(indices);
+  chunks_.clear();
   RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::SplitForCulling(float cell) {
+  chunks_.clear();
+  const std::size_t triangles = indices_.size() / 3;
+  if (triangles == 0 || !(cell > 0.0f)) return;
+  auto centre = [&](std::size_t t) {
+    return (vertices_[indices_[t * 3]].position + vertices_[indices_[t * 3 + 1]].position +
+            vertices_[indices_[t * 3 + 2]].position) /
+           3.0f;
+  };
+  glm::vec3 mn = centre(0), mx = mn;
+  for (std::size_t t = 1; t < triangles; ++t) {
+    mn = glm::min(mn, centre(t));
+    mx = glm::max(mx, centre(t));
+  }
+  int nx = 1, nz = 1;
+  for (;; cell *= 2.0f) {
+    nx = static_cast<int>((mx.x - mn.x) / cell) + 1;
+    nz = static_cast<int>((mx.z - mn.z) / cell) + 1;
+    if (static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz) <= kMaxChunks) break;
+  }
+  std::vector<int> cellOf(triangles);
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(nx * nz), 0);
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const glm::vec3 c = centre(t);
+    const int ix = std::min(nx - 1, static_cast<int>((c.x - mn.x) / cell));
+    const int iz = std::min(nz - 1, static_cast<int>((c.z - mn.z) / cell));
+    cellOf[t] = iz * nx + ix;
+    ++counts[static_cast<std::size_t>(cellOf[t])];
+  }
+  // Triangles of a cell become one run, in their old order.
+  std::vector<std::uint32_t> start(counts.size(), 0);
+  for (std::size_t c = 1; c < counts.size(); ++c) start[c] = start[c - 1] + counts[c - 1];
+  std::vector<std::uint32_t> sorted(indices_.size());
+  std::vector<std::uint32_t> next = start;
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const std::uint32_t at = next[static_cast<std::size_t>(cellOf[t])]++ * 3;
+    for (int k = 0; k < 3; ++k) sorted[at + k] = indices_[t * 3 + static_cast<std::size_t>(k)];
+  }
+  indices_ = std::move(sorted);
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    if (counts[c] == 0) continue;
+    MeshChunk chunk{start[c] * 3, counts[c] * 3, {}};
+    glm::vec3 lo = vertices_[indices_[chunk.firstIndex]].position, hi = lo;
+    for (std::uint32_t i = chunk.firstIndex; i < chunk.firstIndex + chunk.indexCount; ++i) {
+      lo = glm::min(lo, vertices_[indices_[i]].position);
+      hi = glm::max(hi, vertices_[indices_[i]].position);
+    }
+    chunk.bounds = Bounds::FromMinMax(lo, hi);
+    chunks_.push_back(chunk);
+  }
+  // One cell holding everything is no help.
+  if (chunks_.size() == 1) chunks_.clear();
   ++version_;
 }
 

@@ -25,6 +25,17 @@ struct Vertex {
   glm::vec2 uv{0.0f};
 };
 
+// A run of a mesh's index list with the bounds of its triangles: a long
+// mesh (a shelf with its stock) draws only the runs in view.
+struct MeshChunk {
+  std::uint32_t firstIndex = 0;
+  std::uint32_t indexCount = 0;
+  Bounds bounds;
+};
+
+// Every chunk of a mesh, as a chunk mask (bit i: chunks()[i]).
+inline constexpr std::uint64_t kAllChunks = ~std::uint64_t{0};
+
 class Mesh;
 using MeshPtr = std::shared_ptr<Mesh>;
 
@@ -54,6 +65,13 @@ class Mesh {
   // A lighter version of a mesh keeps the bounds of the full one, so what
   // is worked out from them (culling, shadows, aiming) stays the same.
   void SetBounds(const Bounds& bounds) noexcept { bounds_ = bounds; }
+  // Sorts the triangles into square cells of `cell` units over x and z (by
+  // their centres; the order inside a cell is kept) and records a chunk per
+  // cell, so the renderer can leave out the cells outside the view. The
+  // cells grow until there are at most kMaxChunks. SetData forgets them.
+  static constexpr std::size_t kMaxChunks = 64;
+  void SplitForCulling(float cell);
+  [[nodiscard]] const std::vector<MeshChunk>& chunks() const noexcept { return chunks_; }
   // Bumped by SetData; the device re-uploads when it changes.
   [[nodiscard]] std::uint64_t version() const noexcept { return version_; }
 
@@ -89,8 +107,38 @@ class Mesh {
   void RecalculateBounds();
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  std::vector<MeshChunk> chunks_;
   Bounds bounds_;
   std::uint64_t version_ = 1;
 };
+
+// Calls draw(firstIndex, indexCount) for each run of the index list that
+// `chunks` selects, neighbouring chunks joined into one run; a mesh
+// without chunks, or kAllChunks, is one run of the whole list.
+template <class Draw>
+void ForEachChunkRun(const Mesh& mesh, std::uint64_t chunks, Draw&& draw) {
+  const std::vector<MeshChunk>& list = mesh.chunks();
+  if (list.empty() || chunks == kAllChunks) {
+    if (!mesh.indices().empty()) draw(std::uint32_t{0}, static_cast<std::uint32_t>(mesh.indices().size()));
+    return;
+  }
+  for (std::size_t i = 0; i < list.size();) {
+    if (((chunks >> i) & 1u) == 0) {
+      ++i;
+      continue;
+    }
+    const std::uint32_t first = list[i].firstIndex;
+    std::uint32_t count = 0;
+    for (; i < list.size() && ((chunks >> i) & 1u) != 0; ++i) count += list[i].indexCount;
+    draw(first, count);
+  }
+}
+
+// Indices drawn for `chunks`.
+[[nodiscard]] inline std::size_t DrawnIndexCount(const Mesh& mesh, std::uint64_t chunks) {
+  std::size_t n = 0;
+  ForEachChunkRun(mesh, chunks, [&](std::uint32_t, std::uint32_t count) { n += count; });
+  return n;
+}
 
 }  // namespace tr

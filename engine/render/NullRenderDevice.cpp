@@ -16,12 +16,12 @@ void NullRenderDevice::BeginFrame(const FrameParams&) {
 }
 
 void NullRenderDevice::DrawMesh(const Mesh& mesh, const Material&, std::uint32_t firstInstance,
-                                std::uint32_t instanceCount) {
+                                std::uint32_t instanceCount, std::uint64_t chunks) {
   assert(firstInstance + instanceCount <= instanceCount_);
   (void)firstInstance;
   ++stats_.drawCalls;
   stats_.instances += static_cast<int>(instanceCount);
-  stats_.triangles += static_cast<long long>(mesh.triangleCount()) * instanceCount;
+  stats_.triangles += static_cast<long long>(DrawnIndexCount(mesh, chunks) / 3) * instanceCount;
 }
 
 void NullRenderDevice::DrawWorldVertices(const Material&, std::uint32_t firstVertex, std::uint32_t vertexCount) {

@@ -13,7 +13,7 @@ class NullRenderDevice final : public RenderDevice {
   void SetInstances(std::span<const InstanceData> instances) override { instanceCount_ = instances.size(); }
   void SetWorldVertices(std::span<const WorldVertex> vertices) override { vertexCount_ = vertices.size(); }
   void DrawMesh(const Mesh& mesh, const Material& material, std::uint32_t firstInstance,
-                std::uint32_t instanceCount) override;
+                std::uint32_t instanceCount, std::uint64_t chunks) override;
   void DrawWorldVertices(const Material& material, std::uint32_t firstVertex, std::uint32_t vertexCount) override;
   void DrawCanvas(const CanvasDrawList& list) override;
   void EndFrame() override {}

@@ -69,8 +69,10 @@ class RenderDevice {
   virtual void SetInstances(std::span<const InstanceData> instances) = 0;
   // The frame's world-space triangles; DrawWorldVertices ranges index into it.
   virtual void SetWorldVertices(std::span<const WorldVertex> vertices) = 0;
+  // `chunks`: bit i draws mesh.chunks()[i] (kAllChunks: the whole mesh); a
+  // mesh without chunks is drawn whole.
   virtual void DrawMesh(const Mesh& mesh, const Material& material, std::uint32_t firstInstance,
-                        std::uint32_t instanceCount) = 0;
+                        std::uint32_t instanceCount, std::uint64_t chunks) = 0;
   virtual void DrawWorldVertices(const Material& material, std::uint32_t firstVertex, std::uint32_t vertexCount) = 0;
   // In order, alpha blended, no depth test, per-batch scissor.
   virtual void DrawCanvas(const CanvasDrawList& list) = 0;

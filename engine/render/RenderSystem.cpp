@@ -41,6 +41,7 @@ struct OpaqueItem {
   const glm::mat4* model;
   float depth;  // of the bounds' centre
   float reach;  // depth of the centre plus the bounds' radius
+  std::uint64_t chunks;  // of a chunked mesh, those in view
 };
 
 // A run of opaque items sharing material and mesh.
@@ -68,6 +69,7 @@ struct DrawCmd {
   const Material* material;
   std::uint32_t first;
   std::uint32_t count;
+  std::uint64_t chunks = kAllChunks;
 };
 
 // The part of a unit square mesh (Plane or Quad: uv 0..1 over its face) that
@@ -206,14 +208,32 @@ struct RenderSystem::Frame {
         continue;
       }
       if (mat->renderQueue < RenderQueue::Transparent) {
+        const std::uint64_t chunks = ChunksInView(*mesh, m);
+        if (chunks == 0) {
+          ++stats.culled;
+          continue;
+        }
         const float depth = Depth(b.center);
-        opaque.push_back({mat->renderQueue, mat->shader().get(), mat, mesh, &m, depth, depth + glm::length(b.extents)});
+        opaque.push_back(
+            {mat->renderQueue, mat->shader().get(), mat, mesh, &m, depth, depth + glm::length(b.extents), chunks});
       } else {
         transparent.push_back({mat->renderQueue, Depth(b.center), ItemKind::Instanced, mat, mesh,
                                static_cast<std::uint32_t>(scratch.size()), 1});
         scratch.push_back({m, glm::vec4(1.0f)});
       }
     }
+  }
+
+  // The chunks of a chunked mesh that reach into the view (kAllChunks when
+  // all do, or the mesh has none).
+  [[nodiscard]] std::uint64_t ChunksInView(const Mesh& mesh, const glm::mat4& m) const {
+    const std::vector<MeshChunk>& list = mesh.chunks();
+    if (list.empty()) return kAllChunks;
+    std::uint64_t in = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (frustum.Intersects(list[i].bounds.Transformed(m))) in |= std::uint64_t{1} << i;
+    const std::uint64_t all = list.size() >= 64 ? kAllChunks : (std::uint64_t{1} << list.size()) - 1;
+    return in == all ? kAllChunks : in;
   }
 
   void AddShadow(const Bounds& b, const Material* mat, float floorY, RenderStats& stats) {
@@ -318,6 +338,7 @@ struct RenderSystem::Frame {
       if (a.shader != b.shader) return std::less<>()(a.shader, b.shader);
       if (a.material != b.material) return std::less<>()(a.material, b.material);
       if (a.mesh != b.mesh) return std::less<>()(a.mesh, b.mesh);
+      if (a.chunks != b.chunks) return a.chunks < b.chunks;
       // Near to far inside a group, so hidden pixels fail the depth test
       // before they are shaded.
       return a.depth < b.depth;
@@ -326,7 +347,8 @@ struct RenderSystem::Frame {
     for (std::size_t i = 0; i < opaque.size();) {
       std::size_t j = i;
       float reach = opaque[i].reach;
-      while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh)
+      while (j < opaque.size() && opaque[j].material == opaque[i].material && opaque[j].mesh == opaque[i].mesh &&
+             opaque[j].chunks == opaque[i].chunks)
         reach = std::min(reach, opaque[j++].reach);
       groups.push_back({opaque[i].queue, reach, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
       i = j;
@@ -340,7 +362,8 @@ struct RenderSystem::Frame {
     for (const OpaqueGroup& g : groups) {
       const auto first = static_cast<std::uint32_t>(instances.size());
       for (std::uint32_t k = g.begin; k < g.end; ++k) instances.push_back({*opaque[k].model, glm::vec4(1.0f)});
-      cmds.push_back({ItemKind::Instanced, opaque[g.begin].mesh, opaque[g.begin].material, first, g.end - g.begin});
+      cmds.push_back({ItemKind::Instanced, opaque[g.begin].mesh, opaque[g.begin].material, first, g.end - g.begin,
+                      opaque[g.begin].chunks});
       ++stats.opaqueBatches;
       stats.opaqueInstances += static_cast<int>(g.end - g.begin);
     }
@@ -440,7 +463,7 @@ void RenderSystem::Render() {
     if (c.kind == ItemKind::World)
       device_.DrawWorldVertices(*c.material, c.first, c.count);
     else
-      device_.DrawMesh(*c.mesh, *c.material, c.first, c.count);
+      device_.DrawMesh(*c.mesh, *c.material, c.first, c.count, c.chunks);
   }
   if (canvas_ != nullptr && !canvas_->batches.empty()) {
     device_.DrawCanvas(*canvas_);
@@ -465,7 +488,7 @@ void RenderSystem::RenderPreviews(const FrameParams& frame) {
     previewInstance_[0].tint = glm::vec4(1.0f);
     device_.BeginTexture(*p->texture(), params);
     device_.SetInstances(previewInstance_);
-    device_.DrawMesh(*p->mesh, *p->material, 0, 1);
+    device_.DrawMesh(*p->mesh, *p->material, 0, 1, kAllChunks);
     device_.EndTexture();
     ++stats_.previews;
   }

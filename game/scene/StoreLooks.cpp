@@ -735,7 +735,11 @@ tr::MeshPtr Shelf(float length, float width, float height, glm::vec3 accent, con
           StockItem(b, firstLabel, accent, d, {side * (topW * 0.5f + 0.03f) * 0.5f + side * 0.02f, topTop, z + 0.2f},
                     yaw);
       }
-    return b.Build("Shelf");
+    // A shelf runs the length of an aisle and is mostly outside the view:
+    // its stock is drawn in 2 m runs, those in view only.
+    tr::MeshPtr mesh = b.Build("Shelf");
+    mesh->SplitForCulling(2.0f);
+    return mesh;
   });
 }
 

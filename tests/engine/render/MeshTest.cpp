@@ -2,6 +2,9 @@
 // primitive, and combining meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Mesh.h"
@@ -98,6 +101,69 @@ TEST(MeshTest, OutOfRangeIndicesAreDroppedWithALogLine) {
   m.SetData({Vertex{}, Vertex{{1, 0, 0}}, Vertex{{0, 1, 0}}}, {0, 1, 2});
   EXPECT_EQ(m.triangleCount(), 1u);
   EXPECT_GT(m.version(), before);
+}
+
+// Half-unit boxes 1 apart along z (box i spans z = i + 0.25 .. i + 0.75),
+// combined into one long mesh.
+MeshPtr BoxRow(int boxes) {
+  std::vector<MeshInstance> parts;
+  for (int i = 0; i < boxes; ++i)
+    parts.push_back({Mesh::Box().get(), glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, i + 0.5f)),
+                                                   glm::vec3(0.5f))});
+  return Mesh::Combine(parts);
+}
+
+TEST(MeshTest, SplitForCullingKeepsEveryTriangleOnceInChunksThatBoundThem) {
+  MeshPtr row = BoxRow(20);
+  const std::vector<std::uint32_t> before = row->indices();
+  const Bounds bounds = row->bounds();
+  const auto version = row->version();
+  row->SplitForCulling(2.0f);
+  ASSERT_EQ(row->chunks().size(), 10u);
+  EXPECT_GT(row->version(), version);
+  EXPECT_EQ(row->bounds().center, bounds.center);
+  // The runs tile the index list; each triangle of the old list is in it
+  // once, in its old order inside the run, and inside its chunk's bounds.
+  std::uint32_t next = 0;
+  std::vector<std::array<std::uint32_t, 3>> seen;
+  for (const MeshChunk& c : row->chunks()) {
+    EXPECT_EQ(c.firstIndex, next);
+    next += c.indexCount;
+    for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+      const glm::vec3 p = row->vertices()[row->indices()[i]].position;
+      EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, c.bounds.min() - 1e-5f)) &&
+                  glm::all(glm::lessThanEqual(p, c.bounds.max() + 1e-5f)));
+    }
+  }
+  EXPECT_EQ(next, before.size());
+  std::vector<std::array<std::uint32_t, 3>> old, now;
+  for (std::size_t i = 0; i < before.size(); i += 3) {
+    old.push_back({before[i], before[i + 1], before[i + 2]});
+    now.push_back({row->indices()[i], row->indices()[i + 1], row->indices()[i + 2]});
+  }
+  EXPECT_TRUE(std::is_permutation(old.begin(), old.end(), now.begin()));
+  // Box k's triangles keep their order (the first chunk holds boxes 0 and 1).
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 72, row->indices().begin()));
+
+  // Too many cells: they grow until there are at most 64; new data forgets them.
+  row->SplitForCulling(0.01f);
+  EXPECT_LE(row->chunks().size(), Mesh::kMaxChunks);
+  EXPECT_GT(row->chunks().size(), 10u);
+  row->SetData(row->vertices(), row->indices());
+  EXPECT_TRUE(row->chunks().empty());
+}
+
+TEST(MeshTest, ChunkRunsJoinNeighboursAndCountTheirIndices) {
+  MeshPtr row = BoxRow(8);
+  row->SplitForCulling(1.0f);
+  ASSERT_EQ(row->chunks().size(), 8u);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+  ForEachChunkRun(*row, 0b10110011u, [&](std::uint32_t first, std::uint32_t count) { runs.emplace_back(first, count); });
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{0, 72}, {144, 72}, {252, 36}};
+  EXPECT_EQ(runs, expected);
+  EXPECT_EQ(DrawnIndexCount(*row, 0b10110011u), 180u);
+  EXPECT_EQ(DrawnIndexCount(*row, kAllChunks), row->indices().size());
+  EXPECT_EQ(DrawnIndexCount(*Mesh::Box(), 0), Mesh::Box()->indices().size());
 }
 
 }  // namespace

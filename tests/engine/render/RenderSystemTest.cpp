@@ -3,6 +3,8 @@
 // steady frame that allocates nothing.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Screen.h"
 #include "engine/render/CanvasDrawList.h"
 #include "engine/render/NullRenderDevice.h"
@@ -80,6 +82,30 @@ TEST_F(NullRenderTest, GroupsCullsAndCountsTheWholeScene) {
   // 4 opaque + 1 for all shadows + 5 transparent + 2 canvas.
   EXPECT_EQ(s.drawCalls, 12);
   EXPECT_EQ(device.stats().instances, 103 + 2 + 1 + 3 + 10);
+}
+
+TEST_F(NullRenderTest, AChunkedMeshDrawsOnlyTheChunksInView) {
+  test::AddCamera({0, 6, -14}, {0, 0, 0}, {0.2f, 0.3f, 0.4f, 1});
+  // Forty boxes in a row running from the middle of the view to far behind
+  // the camera, split into 4-unit chunks.
+  std::vector<MeshInstance> parts;
+  for (int i = 0; i < 40; ++i)
+    parts.push_back({Mesh::Box().get(), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, -static_cast<float>(i)))});
+  MeshPtr row = Mesh::Combine(parts);
+  row->SplitForCulling(4.0f);
+  ASSERT_GE(row->chunks().size(), 10u);
+  test::AddMesh(row, Material::Create("Lit"), {0, 0, 0});
+  world.Frame();
+  const long long all = static_cast<long long>(row->triangleCount());
+  const long long drawn = device.stats().triangles;
+  EXPECT_EQ(render.stats().opaqueBatches, 1);
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, all / 2);
+  // Turned round, the camera sees the whole row.
+  Camera::main()->transform().SetPosition({0, 30, 20});
+  Camera::main()->transform().LookAt({0, 0, -20});
+  world.Frame();
+  EXPECT_EQ(device.stats().triangles, all);
 }
 
 TEST_F(NullRenderTest, WithoutACameraOnlyTheCanvasIsDrawn) {
