@@ -56,6 +56,16 @@ class GLRenderTest : public ::testing::Test {
   [[nodiscard]] test::Rgb At(int x, int y) const { return test::PixelAt(rgb, kSize, x, y); }
   // A camera 4 units in front of the origin, looking at it along +z.
   Camera& FrontCamera(const glm::vec4& clear) { return test::AddCamera({0, 0, -4}, {0, 0, 0}, clear); }
+  // `list` drawn on the canvas with one quad over the whole frame showing
+  // `tex` tinted by r, g, b.
+  void CoverFrame(CanvasDrawList& list, const Texture* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const float s = kSize;
+    const CanvasVertex quad[4] = {
+        {0, 0, 0, 0, r, g, b, 255}, {s, 0, 1, 0, r, g, b, 255}, {s, s, 1, 1, r, g, b, 255}, {0, s, 0, 1, r, g, b, 255}};
+    const int none[4] = {0, 0, -1, -1};
+    list.AddQuad(quad, tex, false, none);
+    render->SetCanvasDrawList(&list);
+  }
 
   Platform* platform = nullptr;
   // Made once the GL context is there.
@@ -361,14 +371,7 @@ TEST_F(GLRenderTest, StreamingTextureSendsOnlyChangedTexelsAndShowsEveryChange) 
   tex->filter = Texture::Filter::Nearest;
   tex->streaming = true;
   CanvasDrawList list;
-  const float s = kSize;
-  const CanvasVertex quad[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
-                                {s, 0, 1, 0, 255, 255, 255, 255},
-                                {s, s, 1, 1, 255, 255, 255, 255},
-                                {0, s, 0, 1, 255, 255, 255, 255}};
-  const int none[4] = {0, 0, -1, -1};
-  list.AddQuad(quad, tex.get(), false, none);
-  render->SetCanvasDrawList(&list);
+  CoverFrame(list, tex.get(), 255, 255, 255);
   FrontCamera(kBlack);
   Shoot();
   for (int k = 0; k < kTexels; ++k) {
@@ -404,14 +407,7 @@ TEST_F(GLRenderTest, CoverageTextureReadsAsWhiteWithItsAlpha) {
     tex->streaming = streaming;
     tex->coverageOnly = true;
     CanvasDrawList list;
-    const float s = kSize;
-    const CanvasVertex quad[4] = {{0, 0, 0, 0, 0, 255, 0, 255},
-                                  {s, 0, 1, 0, 0, 255, 0, 255},
-                                  {s, s, 1, 1, 0, 255, 0, 255},
-                                  {0, s, 0, 1, 0, 255, 0, 255}};
-    const int none[4] = {0, 0, -1, -1};
-    list.AddQuad(quad, tex.get(), false, none);
-    render->SetCanvasDrawList(&list);
+    CoverFrame(list, tex.get(), 0, 255, 0);
     for (int k = 1; k < kTexels; ++k) {
       tex->SetPixel(k, 0, 255, 255, 255, 255);
       tex->MarkChanged(k, 0, 1, 1);
