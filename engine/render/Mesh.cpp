@@ -142,15 +142,15 @@ void Mesh::SplitForCulling(float cell) {
   chunks_.clear();
   const std::size_t triangles = indices_.size() / 3;
   if (triangles == 0 || !(cell > 0.0f)) return;
-  auto centre = [&](std::size_t t) {
-    return (vertices_[indices_[t * 3]].position + vertices_[indices_[t * 3 + 1]].position +
-            vertices_[indices_[t * 3 + 2]].position) /
-           3.0f;
-  };
-  glm::vec3 mn = centre(0), mx = mn;
-  for (std::size_t t = 1; t < triangles; ++t) {
-    mn = glm::min(mn, centre(t));
-    mx = glm::max(mx, centre(t));
+  std::vector<glm::vec3> centres(triangles);
+  for (std::size_t t = 0; t < triangles; ++t)
+    centres[t] = (vertices_[indices_[t * 3]].position + vertices_[indices_[t * 3 + 1]].position +
+                  vertices_[indices_[t * 3 + 2]].position) /
+                 3.0f;
+  glm::vec3 mn = centres[0], mx = mn;
+  for (const glm::vec3& c : centres) {
+    mn = glm::min(mn, c);
+    mx = glm::max(mx, c);
   }
   int nx = 1, nz = 1;
   for (;; cell *= 2.0f) {
@@ -161,7 +161,7 @@ void Mesh::SplitForCulling(float cell) {
   std::vector<int> cellOf(triangles);
   std::vector<std::uint32_t> counts(static_cast<std::size_t>(nx * nz), 0);
   for (std::size_t t = 0; t < triangles; ++t) {
-    const glm::vec3 c = centre(t);
+    const glm::vec3& c = centres[t];
     const int ix = std::min(nx - 1, static_cast<int>((c.x - mn.x) / cell));
     const int iz = std::min(nz - 1, static_cast<int>((c.z - mn.z) / cell));
     cellOf[t] = iz * nx + ix;
