@@ -27,6 +27,12 @@ unsigned Transform::version() const noexcept {
   return sum;
 }
 
+unsigned Transform::versionBelow(const Transform& ancestor) const noexcept {
+  unsigned sum = 0;
+  for (const Transform* t = this; t != nullptr && t != &ancestor; t = t->parent_) sum += t->ownVersion_;
+  return sum;
+}
+
 void Transform::CountWatchersAbove(int delta) noexcept {
   for (Transform* p = parent_; p != nullptr; p = p->parent_) p->watchedBelow_ += delta;
 }

@@ -86,6 +86,10 @@ class Transform final : public Component {
   // Grows whenever this transform's world matrix may have changed (never
   // goes back, also across re-parenting). Costs a walk to the root.
   [[nodiscard]] unsigned version() const noexcept;
+  // The part of version() counted below `ancestor`: it stays put while only
+  // the ancestor or what is above it moves. The whole version() when
+  // `ancestor` is not above this transform.
+  [[nodiscard]] unsigned versionBelow(const Transform& ancestor) const noexcept;
 
   // A watcher must Unwatch before it goes; TransformChanged must not add
   // or remove watchers.

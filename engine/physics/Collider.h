@@ -83,6 +83,10 @@ class Collider : public Component, private TransformWatcher {
   float builtAngle_ = 0.0f;
   glm::vec2 builtExtents_{0.0f};  // half extents, or (radius, radius)
   bool builtTrigger_ = false;
+  // What the last full check saw: Transform::versionBelow the body and the
+  // lossy scale. While both hold, the collider moved only with its body.
+  unsigned checkedVersionBelow_ = 0;
+  glm::vec3 checkedScale_{0.0f};
   int pairCount_ = 0;  // trigger pairs the world tracks for this collider
   // Creation order, process-wide: orders the events of one step.
   std::uint32_t serial_;

@@ -261,6 +261,12 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 void PhysicsWorld::UpdateCollider(Collider& c) {
   const Transform& t = c.transform();
   c.seenVersion_ = t.version();
+  // Carried by its body: the fixture lies in the body's frame, so a move of
+  // the body (or of what is above it) leaves it as it was built.
+  if (c.fixture_ != nullptr && c.attached_ != nullptr && !c.shapeChanged_ &&
+      c.bodyEpoch_ == Transform::hierarchyEpoch() && c.layer() == c.filterLayer_ &&
+      t.versionBelow(c.attached_->transform()) == c.checkedVersionBelow_ && t.lossyScale() == c.checkedScale_)
+    return;
   // A body on the collider's own object is the nearest there can be, and
   // one found above it stays the nearest until something is re-parented;
   // bodies joining or leaving set shapeChanged_ on the colliders they concern.
@@ -295,6 +301,8 @@ void PhysicsWorld::UpdateCollider(Collider& c) {
     c.filterLayer_ = layer;
     if (c.fixture_ != nullptr) c.fixture_->Refilter();
   }
+  c.checkedVersionBelow_ = rb != nullptr ? t.versionBelow(rb->transform()) : 0;
+  c.checkedScale_ = t.lossyScale();
   if (c.fixture_ != nullptr) return;
 
   b2PolygonShape box;

@@ -75,6 +75,42 @@ TEST_F(QueryTest, QueriesSeeNewCollidersAtOnceAndMovesAfterSync) {
   EXPECT_TRUE(Touches(glm::vec3(9.0f, 0.0f, 0.0f))) << "a new collider is placed where it is now";
 }
 
+// A trolley on a kinematic shopper that walks and turns every frame rides
+// along unchanged, and still shows its own moves and any scale change above
+// it (the shopper's) in the frame they are made.
+TEST_F(QueryTest, ColliderOnAMovingBodyShowsItsOwnMovesAndScale) {
+  GameObject& shopper = Shopper("Shopper", glm::vec3(0.0f), RigidbodyKind::Kinematic, 0.2f);
+  GameObject& trolley = world.scene().CreateGameObject("Trolley", &shopper.transform());
+  trolley.transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 1.0f));
+  trolley.AddComponent<CircleCollider>(0.3f);
+  // Steps 5 cm a frame, turning between +z and +x, and ends facing `yaw`.
+  float x = 0.0f;
+  const auto walk = [&](int frames, float yaw) {
+    for (int i = 0; i < frames; ++i) {
+      x += 0.05f;
+      const float turn = i + 1 == frames ? yaw : 90.0f * static_cast<float>(i % 2);
+      shopper.transform().SetPosition(glm::vec3(x, 0.0f, 0.0f));
+      shopper.transform().SetEulerAngles(glm::vec3(0.0f, turn, 0.0f));
+      world.Frame();
+    }
+  };
+  walk(10, 0.0f);
+  EXPECT_TRUE(Touches(glm::vec3(x, 0.0f, 1.25f)));
+  EXPECT_FALSE(Touches(glm::vec3(x + 1.0f, 0.0f, 0.0f)));
+  walk(1, 90.0f);
+  EXPECT_TRUE(Touches(glm::vec3(x + 1.25f, 0.0f, 0.0f)));
+  EXPECT_FALSE(Touches(glm::vec3(x, 0.0f, 1.0f)));
+  walk(1, 0.0f);
+  trolley.transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 2.0f));
+  walk(2, 0.0f);
+  EXPECT_TRUE(Touches(glm::vec3(x, 0.0f, 2.25f)));
+  EXPECT_FALSE(Touches(glm::vec3(x, 0.0f, 1.0f)));
+  shopper.transform().SetLocalScale(glm::vec3(2.0f));  // centre 4 ahead, radius 0.6
+  walk(2, 0.0f);
+  EXPECT_TRUE(Touches(glm::vec3(x, 0.0f, 4.55f)));
+  EXPECT_FALSE(Touches(glm::vec3(x, 0.0f, 2.0f)));
+}
+
 // Many static colliders share Box2D bodies; removing them in any order
 // and reusing the room keeps each one where it belongs.
 TEST_F(QueryTest, StaticCollidersComeAndGoInAnyOrder) {
