@@ -24,7 +24,7 @@ struct PointerEventData {
   glm::vec2 pressPosition{0.0f};  // where the pointer went down
   Ref<GameObject> pressed;        // the object that took the down event
   Ref<GameObject> dragged;        // the object that takes drag events
-  Ref<GameObject> hit;            // topmost element under the pointer, while it is down
+  Ref<GameObject> hit;            // topmost element under the pointer where the press began or ended
   bool dragging = false;
 };
 

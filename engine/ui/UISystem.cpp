@@ -208,17 +208,20 @@ void UISystem::BeginFrame() {
     pointer_.hit.Reset();
     return;
   }
-  RebuildLayout();
-  ProcessPointer();
+  // What lies under the pointer matters where a press begins or ends; the
+  // frames of a held press between only move it (a joystick's drag).
+  const bool locate = Input::pointerDown() || Input::pointerUp() || !Input::pointerHeld();
+  if (locate) RebuildLayout();
+  ProcessPointer(locate);
 }
 
-void UISystem::ProcessPointer() {
+void UISystem::ProcessPointer(bool locate) {
   PointerEventData& e = pointer_;
   const glm::vec2 pos = Input::pointerPosition();
   e.delta = pos - e.position;
   e.position = pos;
-  GameObject* top = RaycastTop(pos);
-  e.hit = top;
+  GameObject* top = locate ? RaycastTop(pos) : nullptr;
+  if (locate) e.hit = top;
 
   if (Input::pointerDown()) {
     // A press outside the focused field ends its edit.

@@ -92,7 +92,7 @@ class UISystem final : public EngineSystem {
             bool clipped, float alpha, bool blocks, float canvasScale, int canvas);
   [[nodiscard]] GameObject* RaycastTop(glm::vec2 p) const;
   [[nodiscard]] bool Hits(const Node& n, glm::vec2 p) const;
-  void ProcessPointer();
+  void ProcessPointer(bool locate);
   void MakeContext(const Node& n, CanvasDrawContext& ctx);
 
   std::vector<Canvas*> canvases_;  // root canvases, by sorting order
