@@ -10,10 +10,14 @@ struct Screen {
   static inline int height = 960;
   // Drawable pixels per window point (2 on a high-DPI display).
   static inline float pixelRatio = 1.0f;
+  // False in a run that never draws (--no-render): what only shows on
+  // screen, and nothing in the game reads, may skip its work.
+  static inline bool drawn = true;
   static void Reset() {
     width = 540;
     height = 960;
     pixelRatio = 1.0f;
+    drawn = true;
   }
 };
 

@@ -287,6 +287,7 @@ bool Platform::Start(const PlatformConfig& config) {
     Screen::width = std::max(1, config.width);
     Screen::height = std::max(1, config.height);
     Screen::pixelRatio = 1.0f;
+    Screen::drawn = false;
     d.device = std::make_unique<NullRenderDevice>();
   } else if (!d.OpenSurface()) {
     Shutdown();
@@ -314,6 +315,7 @@ void Platform::Shutdown() {
   if (d.config.mode == PlatformMode::Headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   d.subsystems = 0;
   d.started = false;
+  Screen::drawn = true;
   if (g_current == this) g_current = nullptr;
 }
 

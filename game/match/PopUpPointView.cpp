@@ -24,6 +24,8 @@ void PopUpPointView::OnEnable() {
 }
 
 void PopUpPointView::LateUpdate() {
+  // Keeping the text on screen means nothing where no frame is drawn.
+  if (!tr::Screen::drawn) return;
   const tr::Ref<tr::Camera> cam = tr::Camera::main();
   if (!text || !cam || text->text.empty()) return;
   const tr::TextLayout& layout = text->layout();

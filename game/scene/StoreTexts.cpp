@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Screen.h"
 #include "engine/render/TextMesh.h"
 #include "game/match/PopUpPointView.h"
 #include "game/scene/StoreParts.h"
@@ -21,7 +22,7 @@ class TextShadow : public tr::Component {
 
  protected:
   void LateUpdate() override {
-    if (!source || !shadow) return;
+    if (!source || !shadow || !tr::Screen::drawn) return;
     if (shadow->text != source->text) shadow->text = source->text;
   }
 };

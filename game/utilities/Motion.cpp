@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -27,5 +28,7 @@ void XMove::Update() {
 // --- YRotation ---------------------------------------------------------------
 
 void YRotation::Update() {
+  // Only ever seen: a run that draws nothing leaves it standing.
+  if (!tr::Screen::drawn) return;
   transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), rotationSpeed * tr::Time::deltaTime, tr::Space::Self);
 }

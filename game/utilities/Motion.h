@@ -27,7 +27,7 @@ class XMove : public tr::Component {
   void Update() override;
 };
 
-// Spins about the object's own y axis.
+// Spins about the object's own y axis, in runs that draw (for the eye only).
 class YRotation : public tr::Component {
  public:
   float rotationSpeed = 20.0f;  // degrees per second
