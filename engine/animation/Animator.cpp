@@ -7,6 +7,7 @@
 #include "engine/core/Alpha.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 
 namespace tr {
@@ -209,7 +210,7 @@ void Animator::Step(float dt) {
   const bool loop = clip->loop() && length > 0.0;
   if (!loop) to = std::min(to, length);
   time_ = to;
-  ApplyPose(static_cast<float>(loop ? std::fmod(to, length) : to));
+  if (!poseOnlyShows || Screen::drawn) ApplyPose(static_cast<float>(loop ? std::fmod(to, length) : to));
   FireEvents(from, to);
 }
 

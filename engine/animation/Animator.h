@@ -54,6 +54,10 @@ class Animator final : public Component {
   float speed = 1.0f;
   // Advance with real time, unaffected by Time::timeScale (pause menus).
   bool unscaledTime = false;
+  // The curves move only what is looked at (a bob, a breath): a run that
+  // draws nothing (Screen::drawn) leaves them unwritten, while time,
+  // transitions and events go on.
+  bool poseOnlyShows = false;
 
   // Advances every live animator; called by the AnimationSystem.
   static void StepAll(float deltaTime, float unscaledDeltaTime);

@@ -330,7 +330,7 @@ class StoreBuilder {
       Look(place, StoreLooks::SpotMarker());
       tr::GameObject& arrow = Child(counter, "Arrow", OnFloor(toSpot, 1.9f));
       Look(arrow, StoreLooks::Arrow());
-      arrow.AddComponent<tr::Animator>(bob);
+      arrow.AddComponent<tr::Animator>(bob).poseOnlyShows = true;
       arrow.AddComponent<YRotation>().rotationSpeed = 90.0f;
       view.arrow = arrow;
       view.standingPlace = place;

@@ -99,6 +99,7 @@ PlayerView& BuildShopper(tr::GameObject& root, const ShopperLook& look) {
   body.SetMass(70.0f);
   root.AddComponent<tr::CircleCollider>(kBodyRadius);
   auto& animator = root.AddComponent<tr::Animator>(ShopperAnimator());
+  animator.poseOnlyShows = true;
   auto& view = root.AddComponent<PlayerView>();
   view.self = look.self;
   view.speed = look.speed;

@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "tests/engine/animation/AnimationWorld.h"
 
@@ -114,6 +115,31 @@ TEST_F(AnimatorTest, InactiveAnimatorHoldsItsPlace) {
   obj.SetActive(true);
   world.Seconds(0.25);
   EXPECT_NEAR(obj.transform().localPosition().y, 0.5f, 0.02f) << "goes on from where it stopped";
+}
+
+// In a run that draws nothing an animator whose pose only shows leaves its
+// curves unwritten but keeps its time and events; others animate as ever.
+TEST_F(AnimatorTest, PoseThatOnlyShowsIsLeftInRunsThatDrawNothing) {
+  auto clip = AnimationClip::Builder("Rise")
+                  .Curve("", CurveProperty::PositionY, {{0.0f, 0.0f}, {1.0f, 1.0f}})
+                  .Event(0.5f, "Half")
+                  .Build();
+  const ControllerPtr rise = AnimatorController::Builder().State("Rise", clip).Build();
+  auto& bob = CreateGameObject("Bob");
+  auto& bobbing = bob.AddComponent<Animator>(rise);
+  bobbing.poseOnlyShows = true;
+  auto& messages = bob.AddComponent<MessageLog>(std::vector<std::string>{"Half"});
+  auto& door = CreateGameObject("Door");
+  door.AddComponent<Animator>(rise);
+  Screen::drawn = false;
+  world.Seconds(0.75);
+  Screen::drawn = true;
+  EXPECT_EQ(bob.transform().localPosition().y, 0.0f);
+  EXPECT_EQ(messages.Count("Half"), 1);
+  EXPECT_NEAR(bobbing.normalizedTime(), 0.75f, 0.02f);
+  EXPECT_NEAR(door.transform().localPosition().y, 0.75f, 0.02f);
+  world.Seconds(0.1);
+  EXPECT_NEAR(bob.transform().localPosition().y, 0.85f, 0.02f) << "drawn again: the pose is where the time is";
 }
 
 // Whatever the frame lengths, each event fires once per pass of the clip,
