@@ -117,13 +117,13 @@ tr::Transform* AIPlayerView::GetClosestItem() const {
   float bestDistance = std::numeric_limits<float>::infinity();
   for (const tr::Ref<GameItem>& ref : controller->availableItems) {
     GameItem* item = ref.get();
-    if (item == nullptr || !item->IsPickable()) continue;
-    if (!givenUp_.empty() && GaveUp(item)) continue;
+    if (item == nullptr) continue;
+    // The distance first: only a nearer product needs the other tests.
     const float d = DistanceSquared(from, item->transform().position());
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = &item->transform();
-    }
+    if (!(d < bestDistance) || !item->IsPickable()) continue;
+    if (!givenUp_.empty() && GaveUp(item)) continue;
+    bestDistance = d;
+    best = &item->transform();
   }
   return best;
 }

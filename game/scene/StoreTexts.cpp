@@ -21,8 +21,12 @@ class TextShadow : public tr::Component {
   tr::Ref<tr::TextMesh> shadow;
 
  protected:
+  // A run that draws nothing has no use for the copy.
+  void Start() override {
+    if (!tr::Screen::drawn) SetEnabled(false);
+  }
   void LateUpdate() override {
-    if (!source || !shadow || !tr::Screen::drawn) return;
+    if (!source || !shadow) return;
     if (shadow->text != source->text) shadow->text = source->text;
   }
 };
