@@ -625,6 +625,9 @@ tr::MaterialPtr FloorMaterial(const StoreLook& look) {
     material->SetColor("_TileColor", glm::vec4(look.floorColor, 1.0f));
     material->SetColor("_TileAltColor", glm::vec4(look.floorAltColor, 1.0f));
     material->SetColor("_GroutColor", glm::vec4(look.groutColor, 1.0f));
+    // Nothing lies under the floor, and what lies on it (shadows, rings) is
+    // drawn with an offset towards the eye: its depth is never needed.
+    material->SetInt("_ZWrite", 0);
     return cache.emplace(key, material).first->second;
   }
   // Two by two tiles in a checker, with grout lines and a soft bevel.
