@@ -50,8 +50,13 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 #endif
 // Light, tint and material colour in one input: fewer values to
-// interpolate per pixel.
+// interpolate per pixel. A tiled floor is one flat plane: its shade is the
+// same at every vertex and is not interpolated at all.
+#ifdef _TILES_ON
+flat out vec4 v_Shade;
+#else
 out vec4 v_Shade;
+#endif
 out vec2 v_UV;
 void main() {
   mat3 m = mat3(a_Model);
@@ -62,18 +67,27 @@ void main() {
   vec3 ambient = u_Ambient * (0.8 + 0.3 * (0.5 + 0.5 * n.y));
   vec4 colour = _Color * a_Tint;
 #ifdef _VERTEXTEX_ON
-  // One flat texel per vertex (palette meshes): read here, once per
-  // vertex, instead of once per pixel.
-  colour *= textureLod(_MainTex, a_UV, 0.0);
+  // One flat texel per vertex (palette meshes, uv at texel centres): read
+  // here, once per vertex, instead of once per pixel, and fetched whole
+  // (no filtering to work out).
+  colour *= texelFetch(_MainTex, ivec2(a_UV * vec2(textureSize(_MainTex, 0))), 0);
 #endif
   v_Shade = vec4(colour.rgb * sqrt(ambient + u_LightColor * diffuse), colour.a);
+#ifdef _TILES_ON
+  v_UV = a_UV * 128.0;  // in tile units: 64 a tile
+#else
   v_UV = a_UV;
+#endif
   gl_Position = u_ViewProj * (a_Model * vec4(a_Position, 1.0));
 }
 )";
 
 constexpr const char* kLitFragment = R"(
+#ifdef _TILES_ON
+flat in vec4 v_Shade;
+#else
 in vec4 v_Shade;
+#endif
 in vec2 v_UV;
 out vec4 o_Color;
 uniform sampler2D _MainTex;
@@ -91,15 +105,14 @@ void main() {
   // one-unit grout line and a three-unit bevel, worked out here instead of
   // read from a texture. Edges are smoothed over a pixel's footprint, so far
   // grout fades the way a mipmap would fade it.
-  vec2 q = v_UV * 128.0;
-  vec2 t = floor(q * (1.0 / 64.0));
-  vec2 l = q - t * 64.0;
+  vec2 t = floor(v_UV * (1.0 / 64.0));
+  vec2 l = v_UV - t * 64.0;
   vec2 m = min(l, 64.0 - l);
   float e = min(m.x, m.y);
-  float w = max(fwidth(e), 1e-3);
+  float r = 1.0 / max(fwidth(e), 1e-3);
   vec3 tile = fract((t.x + t.y) * 0.5) < 0.25 ? _TileColor.rgb : _TileAltColor.rgb;
-  tile = mix(tile, vec3(1.0), 0.12 * clamp((4.0 - e) / w + 0.5, 0.0, 1.0));
-  vec4 c = v_Shade * vec4(mix(_GroutColor.rgb, tile, clamp((e - 1.0) / w + 0.5, 0.0, 1.0)), 1.0);
+  tile = mix(tile, vec3(1.0), 0.12 * clamp((4.0 - e) * r + 0.5, 0.0, 1.0));
+  vec4 c = v_Shade * vec4(mix(_GroutColor.rgb, tile, clamp((e - 1.0) * r + 0.5, 0.0, 1.0)), 1.0);
 #else
   vec4 c = v_Shade * texture(_MainTex, v_UV);
 #endif
