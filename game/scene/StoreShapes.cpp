@@ -43,6 +43,31 @@ const tr::MeshPtr& UnitCone(Detail d) {
   return d == Detail::Normal ? normal : low;
 }
 
+// Round parts this small (in their largest size for spheres, across for
+// cylinders, cones and bands) are a few pixels on screen at the game's
+// camera; at the least detail they take the fewest sides that still read
+// as round there. A part's radius is widened by the given factor so its
+// mean width (or, for a sphere, its outline's area) stays the round one's.
+constexpr float kSpeck = 0.06f;
+constexpr float kThin = 0.04f;
+constexpr int kSpeckSegments = 4, kSpeckRings = 2;
+constexpr float kSpeckWiden = 1.15f;
+constexpr int kThinSides = 5;
+constexpr float kThinWiden = 1.07f;  // pi / (5 sin(pi / 5))
+
+const tr::MeshPtr& SpeckSphere() {
+  static const tr::MeshPtr m = tr::Mesh::CreateSphere(0.5f * kSpeckWiden, kSpeckSegments, kSpeckRings);
+  return m;
+}
+const tr::MeshPtr& ThinCylinder() {
+  static const tr::MeshPtr m = tr::Mesh::CreateCylinder(0.5f * kThinWiden, 1.0f, kThinSides);
+  return m;
+}
+const tr::MeshPtr& ThinCone() {
+  static const tr::MeshPtr m = tr::Mesh::CreateCone(0.5f * kThinWiden, 1.0f, kThinSides);
+  return m;
+}
+
 // Unit primitives by their number of sides, made on first use.
 const tr::MeshPtr& ByCount(std::map<std::pair<int, int>, tr::MeshPtr>& cache, int a, int b,
                            const std::function<tr::MeshPtr()>& make) {
@@ -147,11 +172,17 @@ ShapeBuilder& ShapeBuilder::Box(glm::vec3 center, glm::vec3 size, glm::vec3 colo
 }
 
 ShapeBuilder& ShapeBuilder::Sphere(glm::vec3 center, glm::vec3 size, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitSphere(detail_), Place(center, euler, size), color);
+  const glm::mat4 place = Place(center, euler, size);
+  if (detail_ == Detail::Least && std::max({size.x, size.y, size.z}) <= kSpeck)
+    return Part(SpeckSphere(), place, color, UnitSphere(Detail::Low));
+  return Part(UnitSphere(detail_), place, color);
 }
 
 ShapeBuilder& ShapeBuilder::Cylinder(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitCylinder(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
+  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
+  if (detail_ == Detail::Least && radius * 2.0f <= kThin)
+    return Part(ThinCylinder(), place, color, UnitCylinder(Detail::Low));
+  return Part(UnitCylinder(detail_), place, color);
 }
 
 ShapeBuilder& ShapeBuilder::Band(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
@@ -165,7 +196,9 @@ ShapeBuilder& ShapeBuilder::Capsule(glm::vec3 center, float radius, float height
 }
 
 ShapeBuilder& ShapeBuilder::Cone(glm::vec3 center, float radius, float height, glm::vec3 color, glm::vec3 euler) {
-  return Part(UnitCone(detail_), Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f)), color);
+  const glm::mat4 place = Place(center, euler, glm::vec3(radius * 2.0f, height, radius * 2.0f));
+  if (detail_ == Detail::Least && radius * 2.0f <= kThin) return Part(ThinCone(), place, color, UnitCone(Detail::Low));
+  return Part(UnitCone(detail_), place, color);
 }
 
 ShapeBuilder& ShapeBuilder::Torus(glm::vec3 center, float radius, float tube, glm::vec3 color, glm::vec3 euler) {

@@ -81,14 +81,34 @@ TEST(ShapeBuilderTest, BoundsAreThoseOfEveryPartWhateverIsLeftOut) {
   EXPECT_NEAR(mesh->bounds().max().z, 0.505f, 1e-6f);
   EXPECT_NEAR(mesh->bounds().max().y, 1.0f, 1e-6f);
 
-  // A lighter ring at the least detail, the low detail's bounds.
-  ShapeBuilder low(Detail::Low), least(Detail::Least);
-  for (ShapeBuilder* s : {&low, &least})
-    s->Cylinder({0, 0.1f, 0}, 0.2f, 0.2f, kRed).Torus({0, 0.2f, 0}, 0.2f, 0.014f, kWhite, {10, 0, 0});
-  const tr::MeshPtr a = low.Build("low"), z = least.Build("least");
-  EXPECT_LT(z->triangleCount(), a->triangleCount() * 3 / 4);
-  EXPECT_EQ(z->bounds().min(), a->bounds().min());
-  EXPECT_EQ(z->bounds().max(), a->bounds().max());
+  // At the least detail rings, specks and thin rods are lighter, with the
+  // low detail's bounds; a round thing of some size keeps its sides.
+  struct Case {
+    const char* name;
+    std::function<void(ShapeBuilder&)> add;
+    float share;  // of the low detail's triangles, at most
+  };
+  const Case cases[] = {
+      {"ring", [](ShapeBuilder& s) { s.Torus({0, 0.2f, 0}, 0.2f, 0.014f, kWhite, {10, 0, 0}); }, 0.75f},
+      {"speck", [](ShapeBuilder& s) { s.Sphere({0, 0.3f, 0}, {0.03f, 0.015f, 0.02f}, kWhite); }, 0.5f},
+      {"rod", [](ShapeBuilder& s) { s.Cylinder({0, 0.1f, 0}, 0.015f, 0.26f, kWhite, {0, 0, 80}); }, 0.75f},
+      {"tip", [](ShapeBuilder& s) { s.Cone({0, 0.2f, 0}, 0.016f, 0.03f, kWhite); }, 0.8f},
+      {"ball", [](ShapeBuilder& s) { s.Sphere({0, 0.2f, 0}, glm::vec3(0.13f), kWhite); }, 1.0f},
+      {"can", [](ShapeBuilder& s) { s.Cylinder({0, 0.1f, 0}, 0.075f, 0.18f, kWhite); }, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapeBuilder low(Detail::Low), least(Detail::Least);
+    c.add(low);
+    c.add(least);
+    const tr::MeshPtr a = low.Build("low"), z = least.Build("least");
+    if (c.share < 1.0f)
+      EXPECT_LE(z->triangleCount(), static_cast<std::size_t>(static_cast<float>(a->triangleCount()) * c.share));
+    else
+      EXPECT_EQ(z->triangleCount(), a->triangleCount());
+    EXPECT_EQ(z->bounds().min(), a->bounds().min());
+    EXPECT_EQ(z->bounds().max(), a->bounds().max());
+  }
 }
 
 // On the software path a label keeps its front only: its rims are a
