@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <utility>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -75,7 +76,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 namespace {
 
-constexpr int kInitialAtlas = 1024;
+constexpr int kInitialAtlas = 2048;
 constexpr int kMaxAtlas = 4096;
 constexpr int kPad = 1;  // transparent texels around every glyph, against bleeding under linear filtering
 
@@ -148,7 +149,7 @@ struct Font::Impl {
     Texture fresh(width, height);
     std::uint8_t* p = fresh.pixels().data();
     for (std::size_t i = 0, n = fresh.pixels().size(); i < n; i += 4) p[i] = p[i + 1] = p[i + 2] = 255;
-    Replace(fresh);
+    Replace(std::move(fresh));
     shelves.clear();
     nextShelfY = 0;
     glyphs.clear();
@@ -178,12 +179,12 @@ struct Font::Impl {
     return true;
   }
 
-  // Takes new pixels while keeping the Texture object: a copy assignment
+  // Takes new pixels while keeping the Texture object: the assignment
   // keeps the device's handle, and the version moves on so the device
   // uploads again (at the new size).
-  void Replace(const Texture& fresh) {
+  void Replace(Texture&& fresh) {
     const std::uint64_t oldVersion = atlas.version();
-    atlas = fresh;
+    atlas = std::move(fresh);
     atlas.filter = Texture::Filter::Linear;
     atlas.mipmaps = false;
     atlas.streaming = true;
@@ -209,7 +210,7 @@ struct Font::Impl {
     for (int y = 0; y < atlas.height(); ++y)
       std::memcpy(dst + static_cast<std::size_t>(y) * newRow, atlas.pixels().data() + static_cast<std::size_t>(y) * oldRow,
                   oldRow);
-    Replace(bigger);
+    Replace(std::move(bigger));
     Log::Line("Font: the glyph atlas grows to {}x{}", w, h);
     return true;
   }

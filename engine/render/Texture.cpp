@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/DeviceHooks.h"
 
@@ -27,6 +28,21 @@ Texture& Texture::operator=(const Texture& other) {
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;
+    MarkChanged();
+  }
+  return *this;
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+  if (this != &other) {
+    filter = other.filter;
+    mipmaps = other.mipmaps;
+    streaming = other.streaming;
+    coverageOnly = other.coverageOnly;
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = std::move(other.pixels_);
+    other.width_ = other.height_ = 0;
     MarkChanged();
   }
   return *this;

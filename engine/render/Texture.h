@@ -20,6 +20,9 @@ class Texture {
   // A copy holds the same pixels and uploads its own device copy.
   Texture(const Texture& other);
   Texture& operator=(const Texture& other);
+  // Takes the other's pixels and size without copying them; this texture
+  // keeps its device copy, uploaded again.
+  Texture& operator=(Texture&& other) noexcept;
   [[nodiscard]] int width() const noexcept { return width_; }
   [[nodiscard]] int height() const noexcept { return height_; }
   // Row-major, top row first, 4 bytes per pixel (r, g, b, a), straight alpha.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Screen.h"
 #include "engine/platform/Platform.h"
@@ -359,6 +360,16 @@ TEST_F(GLRenderTest, TexturesUploadOnlyWhenTheirVersionChanges) {
   Shoot();
   EXPECT_EQ(platform->device().stats().textureUploads, uploads + 1);
   ExpectNear(At(kSize / 2, kSize / 2), {255, 0, 255}, 0, "changed texture colour");
+
+  // New pixels of another size moved in: the same device copy, uploaded again.
+  const std::uint32_t handle = tex->deviceHandle;
+  Texture bigger(2, 2);
+  for (int k = 0; k < 4; ++k) bigger.SetPixel(k % 2, k / 2, 0, 0, 255, 255);
+  *tex = std::move(bigger);
+  Shoot();
+  EXPECT_EQ(tex->deviceHandle, handle);
+  EXPECT_EQ(platform->device().stats().textureUploads, uploads + 2);
+  ExpectNear(At(kSize / 2, kSize / 2), {0, 0, 255}, 0, "moved-in texture colour");
 }
 
 // A texture that changes while frames are queued (the glyph atlas) sends
