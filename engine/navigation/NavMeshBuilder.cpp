@@ -7,25 +7,33 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include <fmt/format.h>
+
 #include "engine/core/Transform.h"
 
 namespace tr {
 namespace {
 
-// Forwards Recast's warnings and errors to the game log; progress lines and
-// timers are off.
+// Keeps Recast's warnings and errors for the log; progress lines and timers
+// are off.
 class BuildContext final : public rcContext {
  public:
-  BuildContext() : rcContext(true) { enableTimer(false); }
+  explicit BuildContext(std::vector<std::string>& messages) : rcContext(true), messages_(messages) {
+    enableTimer(false);
+  }
 
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
     if (category == RC_LOG_PROGRESS) return;
-    Log::Line("Navigation build: {}", std::string_view(msg, static_cast<std::size_t>(std::max(len, 0))));
+    messages_.push_back(
+        fmt::format("Navigation build: {}", std::string_view(msg, static_cast<std::size_t>(std::max(len, 0)))));
   }
+
+ private:
+  std::vector<std::string>& messages_;
 };
 
 struct HeightfieldDeleter {
@@ -66,7 +74,7 @@ NavMeshBuildResult BuildNavMesh(std::span<const NavFootprint> floors, std::span<
                                 const NavMeshBuildSettings& s) {
   NavMeshBuildResult result;
   if (floors.empty()) return result;
-  BuildContext ctx;
+  BuildContext ctx(result.messages);
 
   // The floor is flat at y = 0; the field spans a little below it up to the
   // agent's height so obstacle footprints can be tested against that band.
@@ -174,7 +182,8 @@ NavMeshBuildResult BuildNavMesh(std::span<const NavFootprint> floors, std::span<
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-    Log::Line("Navigation build: could not create the mesh data ({} polygons)", pmesh->npolys);
+    result.messages.push_back(
+        fmt::format("Navigation build: could not create the mesh data ({} polygons)", pmesh->npolys));
     return result;
   }
   NavMeshPtr mesh(dtAllocNavMesh());
@@ -185,7 +194,7 @@ NavMeshBuildResult BuildNavMesh(std::span<const NavFootprint> floors, std::span<
   // With DT_TILE_FREE_DATA the mesh owns `data` once init succeeds.
   if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
-    Log::Line("Navigation build: could not initialise the mesh");
+    result.messages.emplace_back("Navigation build: could not initialise the mesh");
     return result;
   }
   result.mesh = std::move(mesh);

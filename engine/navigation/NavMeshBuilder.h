@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -31,6 +33,7 @@ struct NavFootprint {
   std::array<glm::vec2, 4> corners{};
   float bottom = 0.0f;
   float top = 0.0f;
+  bool operator==(const NavFootprint&) const = default;
 };
 
 // The footprint of a box given in the local space of `t`: centred at
@@ -48,6 +51,9 @@ struct NavMeshBuildResult {
   NavMeshPtr mesh;       // null when nothing walkable was left or a stage failed
   int polygons = 0;
   int carvedObstacles = 0;  // obstacles that reached the walkable height band
+  // The build's warnings and errors, for the caller to log: the build
+  // itself writes nothing, so it can run on any thread.
+  std::vector<std::string> messages;
 };
 
 // Every polygon gets area 0 and flags kNavWalkableFlag, which the default

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
+#include <string>
 #include <type_traits>
 
 #include "engine/core/GameObject.h"
@@ -101,6 +103,15 @@ float WrapAngle(float a) {
 void NavigationSystem::QueryDeleter::operator()(dtNavMeshQuery* q) const noexcept { dtFreeNavMeshQuery(q); }
 void NavigationSystem::CrowdDeleter::operator()(dtCrowd* c) const noexcept { dtFreeCrowd(c); }
 
+struct NavigationSystem::Ahead {
+  std::vector<NavFootprint> floors, obstacles;
+  struct Built {
+    NavMeshBuildResult result;
+    double milliseconds = 0.0;  // on the worker
+  };
+  std::future<Built> built;
+};
+
 NavigationSystem::NavigationSystem(NavigationSettings settings) : settings_(std::move(settings)) {
   g_current = this;
   // Agents enabled before this system existed join it now.
@@ -113,6 +124,7 @@ NavigationSystem::NavigationSystem(NavigationSettings settings) : settings_(std:
 }
 
 NavigationSystem::~NavigationSystem() {
+  ahead_.reset();
   for (NavMeshAgent* a : agents_) {
     a->system_ = nullptr;
     a->crowdIndex_ = -1;
@@ -126,20 +138,48 @@ NavigationSystem* NavigationSystem::Current() noexcept { return g_current; }
 
 void NavigationSystem::SceneLoaded(int /*index*/) { Rebuild(); }
 
+void NavigationSystem::Gather(std::vector<NavFootprint>& floors, std::vector<NavFootprint>& obstacles, bool ahead) {
+  if (!Scene::HasCurrent()) return;
+  std::vector<NavMeshSurface*> surfaces;
+  std::vector<NavMeshObstacle*> boxes;
+  Scene::Current().FindObjectsOfType(surfaces);
+  Scene::Current().FindObjectsOfType(boxes);
+  const auto counts = [ahead](const Component& c) { return ahead ? c.enabled() : c.isActiveAndEnabled(); };
+  for (NavMeshSurface* s : surfaces)
+    if (counts(*s)) floors.push_back(s->Footprint());
+  for (NavMeshObstacle* o : boxes)
+    if (counts(*o)) obstacles.push_back(o->Footprint());
+}
+
+void NavigationSystem::BuildAhead() {
+  auto ahead = std::make_unique<Ahead>();
+  Gather(ahead->floors, ahead->obstacles, true);
+  // The worker reads only what it was given.
+  ahead->built = std::async(std::launch::async, [floors = ahead->floors, obstacles = ahead->obstacles,
+                                                 build = settings_.build] {
+    const auto start = std::chrono::steady_clock::now();
+    Ahead::Built done{BuildNavMesh(floors, obstacles, build), 0.0};
+    done.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return done;
+  });
+  ahead_ = std::move(ahead);
+}
+
 bool NavigationSystem::Rebuild() {
   const auto start = std::chrono::steady_clock::now();
   std::vector<NavFootprint> floors, obstacles;
-  if (Scene::HasCurrent()) {
-    std::vector<NavMeshSurface*> surfaces;
-    std::vector<NavMeshObstacle*> boxes;
-    Scene::Current().FindObjectsOfType(surfaces);
-    Scene::Current().FindObjectsOfType(boxes);
-    for (NavMeshSurface* s : surfaces)
-      if (s->isActiveAndEnabled()) floors.push_back(s->Footprint());
-    for (NavMeshObstacle* o : boxes)
-      if (o->isActiveAndEnabled()) obstacles.push_back(o->Footprint());
+  Gather(floors, obstacles, false);
+  NavMeshBuildResult built;
+  double aheadMs = -1.0;  // >= 0: built ahead, in that time on the worker
+  if (ahead_ && ahead_->floors == floors && ahead_->obstacles == obstacles) {
+    Ahead::Built done = ahead_->built.get();
+    built = std::move(done.result);
+    aheadMs = done.milliseconds;
+  } else {
+    built = BuildNavMesh(floors, obstacles, settings_.build);
   }
-  NavMeshBuildResult built = BuildNavMesh(floors, obstacles, settings_.build);
+  ahead_.reset();  // a build for other footprints is waited for and dropped
+  for (const std::string& line : built.messages) Log::Line("{}", line);
 
   // The crowd refers to the mesh: release it first, with every agent's slot.
   for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
@@ -181,8 +221,9 @@ bool NavigationSystem::Rebuild() {
 
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (mesh_)
-    Log::Line("Navigation mesh built in {:.1f} ms: {} polygons from {} surfaces and {} obstacles", lastBuildMs_,
-              polygons_, floors.size(), built.carvedObstacles);
+    Log::Line("Navigation mesh built in {:.1f} ms{}: {} polygons from {} surfaces and {} obstacles", lastBuildMs_,
+              aheadMs >= 0.0 ? fmt::format(" (built ahead in {:.1f} ms)", aheadMs) : std::string(), polygons_,
+              floors.size(), built.carvedObstacles);
   else
     Log::Line("Navigation mesh is empty after {:.1f} ms ({} surfaces, {} obstacles)", lastBuildMs_, floors.size(),
               obstacles.size());

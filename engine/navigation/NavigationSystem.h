@@ -49,6 +49,11 @@ class NavigationSystem final : public EngineSystem {
   // destination. Logs one line with the build time. False if nothing
   // walkable came out (the mesh is then empty).
   bool Rebuild();
+  // Starts building the mesh on a worker thread from the surfaces and
+  // obstacles that are active now, or will be once the scene being built
+  // wakes. The next Rebuild takes that mesh, waiting for it, when it finds
+  // the same footprints, and builds anew otherwise.
+  void BuildAhead();
   [[nodiscard]] bool hasMesh() const noexcept { return static_cast<bool>(mesh_); }
   [[nodiscard]] int polygonCount() const noexcept { return polygons_; }
   // Wall-clock milliseconds the last Rebuild took.
@@ -102,7 +107,14 @@ class NavigationSystem final : public EngineSystem {
   // is reachable, otherwise the nearest reachable point.
   bool ReachableTarget(unsigned fromRef, unsigned& targetRef, glm::vec3& target) const;
 
+  // The footprints the mesh is built from: those active now, or with
+  // `ahead`, those enabled in active objects (a scene being built wakes
+  // its components only at the end).
+  static void Gather(std::vector<NavFootprint>& floors, std::vector<NavFootprint>& obstacles, bool ahead);
+
   NavigationSettings settings_;
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;  // a build running on a worker, waited for by Rebuild or the destructor
   NavMeshPtr mesh_;
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;

@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -152,6 +153,9 @@ class StoreBuilder {
     BuildMannequins();
     BuildCounters();
     BuildDecor();
+    // Every wall and floor is placed: the walking area is worked out
+    // meanwhile, while the rest of the store is built.
+    if (auto* navigation = tr::NavigationSystem::Current()) navigation->BuildAhead();
     BuildMatch();
     BuildPlayer();
     BuildCamera();

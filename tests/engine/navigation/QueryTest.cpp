@@ -128,6 +128,27 @@ TEST_F(QueryTest, RepeatedPathQuestionsFollowARebuiltMesh) {
   EXPECT_LT(again.back().z, -2.0f);
 }
 
+// A mesh built ahead while the scene is built (its parts not awake yet) is
+// the one the load takes when the footprints are still the same; when one
+// moved since, the load builds anew.
+TEST_F(QueryTest, TheMeshBuiltAheadIsTakenOnlyForTheSameFootprints) {
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "the wall moved off the floor afterwards" : "nothing changed");
+    world.ClearLog();
+    world.scene().RegisterBuilder(0, [&](Scene&) {
+      Floor({0, 0}, {20, 20});
+      GameObject& wall = Box({0, 0}, {20, 2, 0.5f});  // across the whole floor
+      nav.BuildAhead();
+      if (moved) wall.transform().SetPosition({0, 1, 30});
+    });
+    world.scene().LoadSceneImmediate(0);
+    EXPECT_EQ(world.LogContains("built ahead"), !moved);
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, corners),
+              moved ? NavMeshPathStatus::Complete : NavMeshPathStatus::Partial);
+  }
+}
+
 TEST_F(QueryTest, RaycastStopsAtTheFirstMeshEdge) {
   Build();
   NavMeshHit hit;
