@@ -67,10 +67,9 @@ void main() {
   vec3 ambient = u_Ambient * (0.8 + 0.3 * (0.5 + 0.5 * n.y));
   vec4 colour = _Color * a_Tint;
 #ifdef _VERTEXTEX_ON
-  // One flat texel per vertex (palette meshes, uv at texel centres): read
-  // here, once per vertex, instead of once per pixel, and fetched whole
-  // (no filtering to work out).
-  colour *= texelFetch(_MainTex, ivec2(a_UV * vec2(textureSize(_MainTex, 0))), 0);
+  // One flat texel per vertex (palette meshes): read here, once per
+  // vertex, instead of once per pixel.
+  colour *= textureLod(_MainTex, a_UV, 0.0);
 #endif
   v_Shade = vec4(colour.rgb * sqrt(ambient + u_LightColor * diffuse), colour.a);
 #ifdef _TILES_ON
