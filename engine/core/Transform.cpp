@@ -90,17 +90,12 @@ glm::vec3 Transform::ToEuler(const glm::quat& qIn) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Euler(d)); }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-  if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
-    dirty_ = false;
-  }
-  return world_;
+void Transform::UpdateWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+  dirty_ = false;
 }
-
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 
 void Transform::SetPosition(const glm::vec3& world) {
   SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(world) : world);

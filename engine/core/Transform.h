@@ -42,7 +42,7 @@ class Transform final : public Component {
   [[nodiscard]] glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
-  [[nodiscard]] glm::vec3 position() const;
+  [[nodiscard]] glm::vec3 position() const { return glm::vec3(localToWorldMatrix()[3]); }
   void SetPosition(const glm::vec3& world);
   [[nodiscard]] glm::quat rotation() const;
   void SetRotation(const glm::quat& world);
@@ -55,8 +55,12 @@ class Transform final : public Component {
   [[nodiscard]] glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   [[nodiscard]] glm::vec3 right() const { return rotation() * glm::vec3(-1, 0, 0); }
 
-  // Valid until the transform or one of its parents changes.
-  [[nodiscard]] const glm::mat4& localToWorldMatrix() const;
+  // Valid until the transform or one of its parents changes. Inline: a
+  // still transform (most of them) only returns its cached matrix.
+  [[nodiscard]] const glm::mat4& localToWorldMatrix() const {
+    if (dirty_) UpdateWorld();
+    return world_;
+  }
   [[nodiscard]] glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
   [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -107,6 +111,7 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  void UpdateWorld() const;
   // This world matrix changed: marks the cached matrices below that are not
   // marked yet and tells the watchers in the subtree.
   void Invalidate();
