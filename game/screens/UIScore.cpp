@@ -8,6 +8,10 @@
 
 void UIScore::LateUpdate() {
   if (!text) return;
+  // The number's box is taken as fixed, so only a new text can change how
+  // many characters show: an unchanged one needs no layout.
+  if (length >= 0 && text->text == seenText_) return;
+  seenText_ = text->text;
   const int count = text->characterCount();
   if (count == length) return;
   length = count;

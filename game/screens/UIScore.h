@@ -3,6 +3,10 @@
 // character count changes, the icon moves so that it stays one character
 // width clear of the number's left end. The number's right edge is expected
 // at the parent's pivot (x = 0), where the icon's position is measured from.
+// The number's box is taken as fixed: the count is looked at again when the
+// text changes.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -34,4 +38,5 @@ class UIScore : public tr::Component {
  private:
   float x = 0.0f;
   int length = -1;  // character count last seen; -1 before the first look
+  std::string seenText_;  // the text that count was taken from
 };
