@@ -265,8 +265,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "StoreFrameBench: the match never ran (exit %d)\n", code);
     return 1;
   }
-  std::printf("floor frame wall (old 4x set-up: clear + present): %.2f ms\n", floor.wallMs);
-  std::printf("floor frame cpu (old 4x set-up: clear + present): %.2f ms\n", floor.cpuMs);
+  std::printf("floor frame wall (old 4x set-up, cleared and presented): %.2f ms\n", floor.wallMs);
+  std::printf("floor frame cpu (old 4x set-up, cleared and presented): %.2f ms\n", floor.cpuMs);
   std::printf("today's device, empty 4x frame: %.2f ms wall, %.2f ms cpu\n", today.wallMs, today.cpuMs);
   std::printf("store frame wall: %.2f ms (target <= %.2f ms, the floor's wall; ratio %.2f)\n", store.wallMs,
               floor.wallMs, store.wallMs / floor.wallMs);
