@@ -84,7 +84,9 @@ TEST_F(PlatformTest, NoRenderKeepsTheVirtualScreenAndHasNoGL) {
   EXPECT_FALSE(platform.device().hasPixels());
   EXPECT_FALSE(platform.padOpen()) << "no gamepads in automated runs by default";
   EXPECT_EQ(platform.NextFrameTime(), 0.05);
+  EXPECT_FALSE(Screen::drawn) << "what only shows may skip its work";
   platform.Shutdown();
+  EXPECT_TRUE(Screen::drawn);
   EXPECT_EQ(Platform::Current(), nullptr);
 }
 
