@@ -259,10 +259,11 @@ bool SolidOf(const glm::mat4& transform, std::size_t part, Solid& out) {
   return true;
 }
 
-// Boxes looked up by where they are: a grid over x and z.
+// Boxes looked up by where they are: a grid over x and z, each box in the
+// cells its bounds cover.
 class SolidGrid {
  public:
-  SolidGrid(std::vector<Solid> solids, const glm::vec3& lo, const glm::vec3& hi) : solids_(std::move(solids)) {
+  SolidGrid(const std::vector<Solid>& solids, const glm::vec3& lo, const glm::vec3& hi) : solids_(solids) {
     origin_ = glm::vec2(lo.x, lo.z);
     const glm::vec2 size = glm::max(glm::vec2(hi.x, hi.z) - origin_, glm::vec2(1e-3f));
     cell_ = std::max(std::max(size.x, size.y) / 64.0f, 0.05f);
@@ -275,39 +276,81 @@ class SolidGrid {
       for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) cells_[static_cast<std::size_t>(z * nx_ + x)].push_back(static_cast<int>(i));
     }
+    seen_.assign(solids_.size(), 0);
   }
-  [[nodiscard]] const std::vector<int>& Near(const glm::vec3& p) const {
-    return cells_[static_cast<std::size_t>(CellZ(p.z) * nx_ + CellX(p.x))];
-  }
-  [[nodiscard]] const Solid& operator[](int i) const { return solids_[static_cast<std::size_t>(i)]; }
-
- private:
   [[nodiscard]] int CellX(float x) const { return std::clamp(static_cast<int>((x - origin_.x) / cell_), 0, nx_ - 1); }
   [[nodiscard]] int CellZ(float z) const { return std::clamp(static_cast<int>((z - origin_.y) / cell_), 0, nz_ - 1); }
-  std::vector<Solid> solids_;
+  // Calls `visit` once for each box in the cells that the bounds lo..hi
+  // cover.
+  template <class Visit>
+  void ForEachNear(const glm::vec3& lo, const glm::vec3& hi, Visit&& visit) {
+    ++stamp_;
+    for (int z = CellZ(lo.z), z1 = CellZ(hi.z); z <= z1; ++z)
+      for (int x = CellX(lo.x), x1 = CellX(hi.x); x <= x1; ++x)
+        for (int i : cells_[static_cast<std::size_t>(z * nx_ + x)]) {
+          if (seen_[static_cast<std::size_t>(i)] == stamp_) continue;
+          seen_[static_cast<std::size_t>(i)] = stamp_;
+          visit(solids_[static_cast<std::size_t>(i)]);
+        }
+  }
+
+ private:
+  const std::vector<Solid>& solids_;
   std::vector<std::vector<int>> cells_;
+  std::vector<unsigned> seen_;
+  unsigned stamp_ = 0;
   glm::vec2 origin_{0.0f};
   float cell_ = 1.0f;
   int nx_ = 1, nz_ = 1;
 };
 
+// A box that may hide triangles of a part, with the cells it covers.
+struct Cover {
+  const Solid* solid;
+  int x0, x1, z0, z1;
+};
+
 }  // namespace
 
 tr::MeshPtr ShapeBuilder::Build(std::string name) const {
-  // Each part is recoloured through its texture coordinates, then all are
-  // merged with their transforms applied.
-  std::vector<tr::MeshPtr> coloured;
-  std::vector<tr::MeshInstance> instances;
-  coloured.reserve(parts_.size());
-  instances.reserve(parts_.size());
+  // Each part is recoloured through its texture coordinates and merged with
+  // its transform applied (normals through the inverse transpose, the
+  // winding kept for mirrored parts).
+  std::size_t vertexCount = 0, indexCount = 0;
   for (const PartData& p : parts_) {
-    const glm::vec2 uv = StorePalette::UV(p.color);
-    std::vector<tr::Vertex> vertices = p.mesh->vertices();
-    for (tr::Vertex& v : vertices) v.uv = uv;
-    coloured.push_back(std::make_shared<tr::Mesh>(std::move(vertices), p.mesh->indices()));
-    instances.push_back({coloured.back().get(), p.transform});
+    vertexCount += p.mesh->vertices().size();
+    indexCount += p.mesh->indices().size();
   }
-  tr::MeshPtr merged = tr::Mesh::Combine(instances);
+  std::vector<tr::Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  vertices.reserve(vertexCount);
+  indices.reserve(indexCount);
+  std::vector<std::size_t> firstIndex(parts_.size() + 1, 0);
+  // Each part's bounds as placed.
+  std::vector<glm::vec3> partLo(parts_.size(), glm::vec3(std::numeric_limits<float>::max()));
+  std::vector<glm::vec3> partHi(parts_.size(), glm::vec3(-std::numeric_limits<float>::max()));
+  for (std::size_t part = 0; part < parts_.size(); ++part) {
+    const PartData& p = parts_[part];
+    const glm::vec2 uv = StorePalette::UV(p.color);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(p.transform)));
+    const bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0.0f;
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const tr::Vertex& v : p.mesh->vertices()) {
+      const glm::vec3 n = normalMatrix * v.normal;
+      const float len = glm::length(n);
+      const glm::vec3 at(p.transform * glm::vec4(v.position, 1.0f));
+      vertices.push_back({at, len > 0.0f ? n / len : v.normal, uv});
+      partLo[part] = glm::min(partLo[part], at);
+      partHi[part] = glm::max(partHi[part], at);
+    }
+    const auto& src = p.mesh->indices();
+    for (std::size_t k = 0; k + 2 < src.size(); k += 3) {
+      indices.push_back(base + src[k]);
+      indices.push_back(base + src[mirrored ? k + 2 : k + 1]);
+      indices.push_back(base + src[mirrored ? k + 1 : k + 2]);
+    }
+    firstIndex[part + 1] = indices.size();
+  }
 
   // Triangles nobody can see are left out: those without area, and those
   // inside a box part or lying on its surface, facing into it (the bottom
@@ -326,29 +369,46 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
     const float others = std::min(s.half[(thin + 1) % 3], s.half[(thin + 2) % 3]);
     if (software && s.half[thin] * 2.0f < kPlate && others > s.half[thin] * 2.0f) plateAxis[i] = s.axis[thin];
   }
-  const std::vector<tr::Vertex>& vertices = merged->vertices();
-  const std::vector<std::uint32_t>& indices = merged->indices();
-  const SolidGrid grid(std::move(solids), merged->bounds().min(), merged->bounds().max());
   constexpr float kEps = 1e-4f;   // on a surface
   constexpr float kStep = 1e-3f;  // a step off the face, along its normal
+  // A box whose bounds, widened by kReach, miss a part's bounds holds none
+  // of its corners (Inside allows kEps and rounding, far less than kReach).
+  constexpr float kReach = 0.01f;
+
+  // A box hides a triangle of another part only where its cells cover the
+  // triangle's centre, on a grid over the merged mesh's bounds.
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (std::size_t part = 0; part < parts_.size(); ++part) {
+    lo = glm::min(lo, partLo[part]);
+    hi = glm::max(hi, partHi[part]);
+  }
+  const tr::Bounds merged = vertices.empty() ? tr::Bounds{} : tr::Bounds::FromMinMax(lo, hi);
+  SolidGrid grid(solids, merged.min(), merged.max());
 
   // Parts go in order of their tops, highest first: seen from above, what
   // stands on a step is drawn before the step, and the depth test spares
   // the pixels it hides.
-  std::vector<std::size_t> firstIndex(parts_.size() + 1, 0);
   std::vector<float> top(parts_.size(), -std::numeric_limits<float>::max());
-  for (std::size_t part = 0; part < parts_.size(); ++part) {
-    firstIndex[part + 1] = firstIndex[part] + parts_[part].mesh->indices().size();
+  for (std::size_t part = 0; part < parts_.size(); ++part)
     for (std::size_t k = firstIndex[part]; k < firstIndex[part + 1]; ++k)
       top[part] = std::max(top[part], vertices[indices[k]].position.y);
-  }
   std::vector<std::size_t> order(parts_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return top[a] > top[b]; });
 
   std::vector<std::uint32_t> kept;
   kept.reserve(indices.size());
+  std::vector<Cover> covers;
   for (std::size_t part : order) {
+    // Only the boxes near this part can hide any of it.
+    const glm::vec3 near0 = partLo[part] - kReach, near1 = partHi[part] + kReach;
+    covers.clear();
+    grid.ForEachNear(near0, near1, [&](const Solid& s) {
+      if (s.part != part && s.lo.x <= near1.x && s.lo.y <= near1.y && s.lo.z <= near1.z && near0.x <= s.hi.x &&
+          near0.y <= s.hi.y && near0.z <= s.hi.z)
+        covers.push_back({&s, grid.CellX(s.lo.x), grid.CellX(s.hi.x), grid.CellZ(s.lo.z), grid.CellZ(s.hi.z)});
+    });
+
     const bool plate = plateAxis[part] != glm::vec3(0.0f);
     for (std::size_t k = firstIndex[part]; k < firstIndex[part + 1]; k += 3) {
       const glm::vec3& a = vertices[indices[k]].position;
@@ -359,18 +419,24 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
       if (area2 <= 1e-14f) continue;
       const float length = std::sqrt(area2);
       if (plate && std::abs(glm::dot(face, plateAxis[part])) < 0.5f * length) continue;
-      const glm::vec3 centroid = (a + b + c) / 3.0f;
-      const glm::vec3 off = centroid + face * (kStep / length);
       bool hidden = false;
-      for (int i : grid.Near(centroid)) {
-        const Solid& s = grid[i];
-        if (s.part == part) continue;
-        if (Inside(s, off, kEps) && Inside(s, a, kEps) && Inside(s, b, kEps) && Inside(s, c, kEps)) {
-          hidden = true;
-          break;
+      if (!covers.empty()) {
+        const glm::vec3 centroid = (a + b + c) / 3.0f;
+        const glm::vec3 off = centroid + face * (kStep / length);
+        const int cx = grid.CellX(centroid.x), cz = grid.CellZ(centroid.z);
+        for (const Cover& cover : covers) {
+          if (cx < cover.x0 || cx > cover.x1 || cz < cover.z0 || cz > cover.z1) continue;
+          const Solid& s = *cover.solid;
+          if (Inside(s, off, kEps) && Inside(s, a, kEps) && Inside(s, b, kEps) && Inside(s, c, kEps)) {
+            hidden = true;
+            break;
+          }
         }
       }
-      if (!hidden) kept.insert(kept.end(), {indices[k], indices[k + 1], indices[k + 2]});
+      if (hidden) continue;
+      kept.push_back(indices[k]);
+      kept.push_back(indices[k + 1]);
+      kept.push_back(indices[k + 2]);
     }
   }
 
@@ -389,13 +455,21 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
   mesh->name = std::move(name);
   // The bounds of every part as built at the low detail, left out faces
   // and fewer sides notwithstanding.
-  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (const PartData& p : parts_)
-    for (const tr::Vertex& v : (p.outline ? p.outline : p.mesh)->vertices()) {
+  lo = glm::vec3(std::numeric_limits<float>::max());
+  hi = glm::vec3(-std::numeric_limits<float>::max());
+  for (std::size_t part = 0; part < parts_.size(); ++part) {
+    const PartData& p = parts_[part];
+    if (!p.outline) {
+      lo = glm::min(lo, partLo[part]);
+      hi = glm::max(hi, partHi[part]);
+      continue;
+    }
+    for (const tr::Vertex& v : p.outline->vertices()) {
       const glm::vec3 at(p.transform * glm::vec4(v.position, 1.0f));
       lo = glm::min(lo, at);
       hi = glm::max(hi, at);
     }
+  }
   if (!parts_.empty()) mesh->SetBounds(tr::Bounds::FromMinMax(lo, hi));
   return mesh;
 }
