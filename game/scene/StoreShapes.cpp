@@ -313,43 +313,33 @@ struct Cover {
 }  // namespace
 
 tr::MeshPtr ShapeBuilder::Build(std::string name) const {
-  // Each part is recoloured through its texture coordinates and merged with
-  // its transform applied (normals through the inverse transpose, the
-  // winding kept for mirrored parts).
+  // Each part is recoloured through its texture coordinates and placed by
+  // its transform (normals through the inverse transpose, the winding kept
+  // for mirrored parts). The parts are placed twice, once for their bounds
+  // and once to keep what shows, rather than merged into one copy first.
+  const std::size_t partCount = parts_.size();
+  std::vector<glm::vec2> uvs(partCount);
+  std::vector<glm::vec3> partLo(partCount, glm::vec3(std::numeric_limits<float>::max()));
+  std::vector<glm::vec3> partHi(partCount, glm::vec3(-std::numeric_limits<float>::max()));
+  std::vector<float> top(partCount, -std::numeric_limits<float>::max());
+  std::vector<glm::vec3> at;  // the part being placed
+  const auto place = [&](const PartData& p) {
+    const std::vector<tr::Vertex>& source = p.mesh->vertices();
+    at.resize(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) at[i] = glm::vec3(p.transform * glm::vec4(source[i].position, 1.0f));
+  };
   std::size_t vertexCount = 0, indexCount = 0;
-  for (const PartData& p : parts_) {
-    vertexCount += p.mesh->vertices().size();
-    indexCount += p.mesh->indices().size();
-  }
-  std::vector<tr::Vertex> vertices;
-  std::vector<std::uint32_t> indices;
-  vertices.reserve(vertexCount);
-  indices.reserve(indexCount);
-  std::vector<std::size_t> firstIndex(parts_.size() + 1, 0);
-  // Each part's bounds as placed.
-  std::vector<glm::vec3> partLo(parts_.size(), glm::vec3(std::numeric_limits<float>::max()));
-  std::vector<glm::vec3> partHi(parts_.size(), glm::vec3(-std::numeric_limits<float>::max()));
-  for (std::size_t part = 0; part < parts_.size(); ++part) {
+  for (std::size_t part = 0; part < partCount; ++part) {
     const PartData& p = parts_[part];
-    const glm::vec2 uv = StorePalette::UV(p.color);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(p.transform)));
-    const bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0.0f;
-    const auto base = static_cast<std::uint32_t>(vertices.size());
-    for (const tr::Vertex& v : p.mesh->vertices()) {
-      const glm::vec3 n = normalMatrix * v.normal;
-      const float len = glm::length(n);
-      const glm::vec3 at(p.transform * glm::vec4(v.position, 1.0f));
-      vertices.push_back({at, len > 0.0f ? n / len : v.normal, uv});
-      partLo[part] = glm::min(partLo[part], at);
-      partHi[part] = glm::max(partHi[part], at);
+    uvs[part] = StorePalette::UV(p.color);
+    place(p);
+    for (const glm::vec3& v : at) {
+      partLo[part] = glm::min(partLo[part], v);
+      partHi[part] = glm::max(partHi[part], v);
     }
-    const auto& src = p.mesh->indices();
-    for (std::size_t k = 0; k + 2 < src.size(); k += 3) {
-      indices.push_back(base + src[k]);
-      indices.push_back(base + src[mirrored ? k + 2 : k + 1]);
-      indices.push_back(base + src[mirrored ? k + 1 : k + 2]);
-    }
-    firstIndex[part + 1] = indices.size();
+    for (std::uint32_t k : p.mesh->indices()) top[part] = std::max(top[part], at[k].y);
+    vertexCount += at.size();
+    indexCount += p.mesh->indices().size();
   }
 
   // Triangles nobody can see are left out: those without area, and those
@@ -360,8 +350,8 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
   constexpr float kPlate = 0.008f;
   const bool software = tr::RenderSettings::lowDetail;
   std::vector<Solid> solids;
-  std::vector<glm::vec3> plateAxis(parts_.size(), glm::vec3(0.0f));
-  for (std::size_t i = 0; i < parts_.size(); ++i) {
+  std::vector<glm::vec3> plateAxis(partCount, glm::vec3(0.0f));
+  for (std::size_t i = 0; i < partCount; ++i) {
     Solid s{};
     if (parts_[i].mesh != tr::Mesh::Box() || !SolidOf(parts_[i].transform, i, s)) continue;
     solids.push_back(s);
@@ -376,30 +366,47 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
   constexpr float kReach = 0.01f;
 
   // A box hides a triangle of another part only where its cells cover the
-  // triangle's centre, on a grid over the merged mesh's bounds.
+  // triangle's centre, on a grid over the bounds of every part.
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (std::size_t part = 0; part < parts_.size(); ++part) {
+  for (std::size_t part = 0; part < partCount; ++part) {
     lo = glm::min(lo, partLo[part]);
     hi = glm::max(hi, partHi[part]);
   }
-  const tr::Bounds merged = vertices.empty() ? tr::Bounds{} : tr::Bounds::FromMinMax(lo, hi);
-  SolidGrid grid(solids, merged.min(), merged.max());
+  const tr::Bounds all = vertexCount == 0 ? tr::Bounds{} : tr::Bounds::FromMinMax(lo, hi);
+  SolidGrid grid(solids, all.min(), all.max());
 
   // Parts go in order of their tops, highest first: seen from above, what
   // stands on a step is drawn before the step, and the depth test spares
   // the pixels it hides.
-  std::vector<float> top(parts_.size(), -std::numeric_limits<float>::max());
-  for (std::size_t part = 0; part < parts_.size(); ++part)
-    for (std::size_t k = firstIndex[part]; k < firstIndex[part + 1]; ++k)
-      top[part] = std::max(top[part], vertices[indices[k]].position.y);
-  std::vector<std::size_t> order(parts_.size());
+  std::vector<std::size_t> order(partCount);
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return top[a] > top[b]; });
 
+  // The kept triangles' vertices, each in the order of its first use.
+  std::vector<tr::Vertex> used;
   std::vector<std::uint32_t> kept;
-  kept.reserve(indices.size());
+  used.reserve(vertexCount);
+  kept.reserve(indexCount);
+  std::vector<std::uint32_t> remap;
   std::vector<Cover> covers;
   for (std::size_t part : order) {
+    const PartData& p = parts_[part];
+    place(p);
+    const std::vector<tr::Vertex>& source = p.mesh->vertices();
+    const std::vector<std::uint32_t>& src = p.mesh->indices();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(p.transform)));
+    const bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0.0f;
+    remap.assign(source.size(), std::numeric_limits<std::uint32_t>::max());
+    const auto keep = [&](std::uint32_t i) {
+      if (remap[i] == std::numeric_limits<std::uint32_t>::max()) {
+        remap[i] = static_cast<std::uint32_t>(used.size());
+        const glm::vec3 n = normalMatrix * source[i].normal;
+        const float len = glm::length(n);
+        used.push_back({at[i], len > 0.0f ? n / len : source[i].normal, uvs[part]});
+      }
+      kept.push_back(remap[i]);
+    };
+
     // Only the boxes near this part can hide any of it.
     const glm::vec3 near0 = partLo[part] - kReach, near1 = partHi[part] + kReach;
     covers.clear();
@@ -410,10 +417,11 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
     });
 
     const bool plate = plateAxis[part] != glm::vec3(0.0f);
-    for (std::size_t k = firstIndex[part]; k < firstIndex[part + 1]; k += 3) {
-      const glm::vec3& a = vertices[indices[k]].position;
-      const glm::vec3& b = vertices[indices[k + 1]].position;
-      const glm::vec3& c = vertices[indices[k + 2]].position;
+    for (std::size_t k = 0; k + 2 < src.size(); k += 3) {
+      const std::uint32_t i0 = src[k], i1 = src[mirrored ? k + 2 : k + 1], i2 = src[mirrored ? k + 1 : k + 2];
+      const glm::vec3& a = at[i0];
+      const glm::vec3& b = at[i1];
+      const glm::vec3& c = at[i2];
       const glm::vec3 face = glm::cross(b - a, c - a);
       const float area2 = glm::dot(face, face);
       if (area2 <= 1e-14f) continue;
@@ -434,30 +442,19 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
         }
       }
       if (hidden) continue;
-      kept.push_back(indices[k]);
-      kept.push_back(indices[k + 1]);
-      kept.push_back(indices[k + 2]);
+      keep(i0);
+      keep(i1);
+      keep(i2);
     }
   }
 
-  // Only the vertices still used.
-  std::vector<std::uint32_t> remap(vertices.size(), std::numeric_limits<std::uint32_t>::max());
-  std::vector<tr::Vertex> used;
-  used.reserve(vertices.size());
-  for (std::uint32_t& k : kept) {
-    if (remap[k] == std::numeric_limits<std::uint32_t>::max()) {
-      remap[k] = static_cast<std::uint32_t>(used.size());
-      used.push_back(vertices[k]);
-    }
-    k = remap[k];
-  }
   auto mesh = std::make_shared<tr::Mesh>(std::move(used), std::move(kept));
   mesh->name = std::move(name);
   // The bounds of every part as built at the low detail, left out faces
   // and fewer sides notwithstanding.
   lo = glm::vec3(std::numeric_limits<float>::max());
   hi = glm::vec3(-std::numeric_limits<float>::max());
-  for (std::size_t part = 0; part < parts_.size(); ++part) {
+  for (std::size_t part = 0; part < partCount; ++part) {
     const PartData& p = parts_[part];
     if (!p.outline) {
       lo = glm::min(lo, partLo[part]);
@@ -465,9 +462,9 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
       continue;
     }
     for (const tr::Vertex& v : p.outline->vertices()) {
-      const glm::vec3 at(p.transform * glm::vec4(v.position, 1.0f));
-      lo = glm::min(lo, at);
-      hi = glm::max(hi, at);
+      const glm::vec3 point(p.transform * glm::vec4(v.position, 1.0f));
+      lo = glm::min(lo, point);
+      hi = glm::max(hi, point);
     }
   }
   if (!parts_.empty()) mesh->SetBounds(tr::Bounds::FromMinMax(lo, hi));

@@ -111,6 +111,26 @@ TEST(ShapeBuilderTest, BoundsAreThoseOfEveryPartWhateverIsLeftOut) {
   }
 }
 
+// A part placed through a mirroring transform keeps its faces turned out:
+// each triangle winds round the normal its vertices carry.
+TEST(ShapeBuilderTest, MirroredPartsKeepTheirFacesTurnedOut) {
+  for (const glm::vec3 scale : {glm::vec3(1), glm::vec3(-1, 1, 1), glm::vec3(-1, -1, 1), glm::vec3(1, 1, -2)}) {
+    SCOPED_TRACE(testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+    ShapeBuilder b;
+    b.Part(tr::Mesh::Box(), ShapeBuilder::Place({2, 0.5f, 0}, {0, 30, 0}, scale), kRed);
+    const tr::MeshPtr mesh = b.Build("mirrored");
+    ASSERT_EQ(mesh->triangleCount(), 12u);
+    const auto& v = mesh->vertices();
+    const auto& idx = mesh->indices();
+    for (std::size_t k = 0; k < idx.size(); k += 3) {
+      const glm::vec3 face = glm::cross(v[idx[k + 1]].position - v[idx[k]].position,
+                                        v[idx[k + 2]].position - v[idx[k]].position);
+      EXPECT_GT(glm::dot(face, v[idx[k]].normal), 0.0f) << "triangle " << k / 3;
+      EXPECT_NEAR(glm::length(v[idx[k]].normal), 1.0f, 1e-5f);
+    }
+  }
+}
+
 // On the software path a label keeps its front only: its rims are a
 // fraction of a pixel wide, its back lies on the box.
 TEST(ShapeBuilderTest, TheSoftwarePathLeavesOutTheRimsOfThinPlates) {
