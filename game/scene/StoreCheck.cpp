@@ -1,6 +1,10 @@
 #include "game/scene/StoreCheck.h"
 
+#include <cstdint>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -94,21 +98,46 @@ class Fields {
   std::string_view type_;
 };
 
+// Every component under some roots, found in one walk, in walking order,
+// each with the index of its class among the classes met: a check of one
+// type casts once per class instead of once per component (the store holds
+// thousands of components of a few dozen classes).
+struct Components {
+  std::vector<tr::Component*> items;
+  std::vector<std::uint32_t> kind;          // per item
+  std::vector<tr::Component*> firstOfKind;  // an item of each class
+};
+
+Components Gather(const std::vector<tr::GameObject*>& roots) {
+  Components all;
+  for (tr::GameObject* root : roots) root->GetComponentsInChildren(all.items, true);
+  std::unordered_map<std::type_index, std::uint32_t> index;
+  all.kind.reserve(all.items.size());
+  for (tr::Component* c : all.items) {
+    const auto [it, added] = index.try_emplace(typeid(*c), static_cast<std::uint32_t>(all.firstOfKind.size()));
+    if (added) all.firstOfKind.push_back(c);
+    all.kind.push_back(it->second);
+  }
+  return all;
+}
+
 template <class T, class Check>
-void Each(const std::vector<tr::GameObject*>& roots, Check check) {
-  std::vector<T*> found;
-  for (tr::GameObject* root : roots) root->GetComponentsInChildren(found, true);
-  for (T* c : found) check(*c);
+void Each(const Components& all, Check check) {
+  std::vector<char> is(all.firstOfKind.size());
+  for (std::size_t k = 0; k < is.size(); ++k) is[k] = dynamic_cast<T*>(all.firstOfKind[k]) != nullptr;
+  for (std::size_t i = 0; i < all.items.size(); ++i)
+    if (is[all.kind[i]] != 0) check(*dynamic_cast<T*>(all.items[i]));
 }
 
 void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::string>& out) {
-  Each<Controller>(roots, [&](Controller& c) {
+  const Components all = Gather(roots);
+  Each<Controller>(all, [&](Controller& c) {
     Fields(out, c, "Controller")
         .Ref("cameraController", c.cameraController)
         .Ref("playerController", c.playerController)
         .Ref("gameController", c.gameController);
   });
-  Each<GameController>(roots, [&](GameController& c) {
+  Each<GameController>(all, [&](GameController& c) {
     Fields(out, c, "GameController")
         .List("counterSpots", c.counterSpots)
         .Entries("coinSpawnPoints", c.coinSpawnPoints)
@@ -116,7 +145,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("timeRemaining", c.timeRemaining)
         .Ref("remainingText", c.remainingText);
   });
-  Each<PlayerController>(roots, [&](PlayerController& c) {
+  Each<PlayerController>(all, [&](PlayerController& c) {
     Fields(out, c, "PlayerController")
         .Ref("coinPopUpPool", c.coinPopUpPool)
         .List("spawnPoints", c.spawnPoints)
@@ -126,28 +155,28 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("virtualJoystick", c.virtualJoystick)
         .Ref("crownView", c.crownView);
   });
-  Each<CameraController>(roots, [&](CameraController& c) {
+  Each<CameraController>(all, [&](CameraController& c) {
     Fields(out, c, "CameraController").Ref("target", c.target).Ref("cameraParent", c.cameraParent);
   });
-  Each<PlayerView>(roots, [&](PlayerView& c) {
+  Each<PlayerView>(all, [&](PlayerView& c) {
     Fields(out, c, "PlayerView")
         .List("trollyItemLayers", c.trollyItemLayers)
         .Ref("circleHpRing", c.circleHpRing)
         .List("characters", c.characters);
   });
-  Each<PlayerPickerView>(roots, [&](PlayerPickerView& c) { Fields(out, c, "PlayerPickerView").Ref("playerView", c.playerView); });
-  Each<PlayerMovement>(roots, [&](PlayerMovement& c) { Fields(out, c, "PlayerMovement").Ref("joystick", c.joystick); });
-  Each<CheckoutPointer>(roots, [&](CheckoutPointer& c) {
+  Each<PlayerPickerView>(all, [&](PlayerPickerView& c) { Fields(out, c, "PlayerPickerView").Ref("playerView", c.playerView); });
+  Each<PlayerMovement>(all, [&](PlayerMovement& c) { Fields(out, c, "PlayerMovement").Ref("joystick", c.joystick); });
+  Each<CheckoutPointer>(all, [&](CheckoutPointer& c) {
     Fields(out, c, "CheckoutPointer").Ref("pv", c.pv).Ref("arrow", c.arrow);
   });
-  Each<VirtualJoystick>(roots, [&](VirtualJoystick& c) {
+  Each<VirtualJoystick>(all, [&](VirtualJoystick& c) {
     Fields(out, c, "VirtualJoystick").Ref("bgImg", c.bgImg).Ref("jsImg", c.jsImg).Ref("jstick", c.jstick);
   });
-  Each<CounterView>(roots, [&](CounterView& c) {
+  Each<CounterView>(all, [&](CounterView& c) {
     Fields(out, c, "CounterView").Ref("arrow", c.arrow).Ref("standingPlace", c.standingPlace);
   });
-  Each<MannequinView>(roots, [&](MannequinView& c) { Fields(out, c, "MannequinView").Ref("meshFilter", c.meshFilter); });
-  Each<UI>(roots, [&](UI& c) {
+  Each<MannequinView>(all, [&](MannequinView& c) { Fields(out, c, "MannequinView").Ref("meshFilter", c.meshFilter); });
+  Each<UI>(all, [&](UI& c) {
     Fields(out, c, "UI")
         .Ref("UICanvas", c.UICanvas)
         .Ref("iLoadingPanel", c.iLoadingPanel)
@@ -159,8 +188,8 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Template("achievementsPrefab", c.achievementsPrefab)
         .Ref("currentActivePage", c.currentActivePage);
   });
-  Each<Navigation>(roots, [&](Navigation& c) { Fields(out, c, "Navigation").Ref("canvas", c.canvas).Ref("panel", c.panel); });
-  Each<PopUp>(roots, [&](PopUp& c) {
+  Each<Navigation>(all, [&](Navigation& c) { Fields(out, c, "Navigation").Ref("canvas", c.canvas).Ref("panel", c.panel); });
+  Each<PopUp>(all, [&](PopUp& c) {
     Fields(out, c, "PopUp")
         .Ref("canvas", c.canvas)
         .Ref("panel", c.panel)
@@ -171,7 +200,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("cancelTextValue", c.cancelTextValue)
         .Ref("details", c.details);
   });
-  Each<SoundManager>(roots, [&](SoundManager& c) {
+  Each<SoundManager>(all, [&](SoundManager& c) {
     Fields(out, c, "SoundManager")
         .Ref("button", c.button)
         .Ref("coin", c.coin)
@@ -192,7 +221,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Template("pointTemplate", c.pointTemplate);
   });
   // Pages.
-  Each<UIMenu>(roots, [&](UIMenu& c) {
+  Each<UIMenu>(all, [&](UIMenu& c) {
     Fields(out, c, "UIMenu")
         .Ref("menuButtons", c.menuButtons)
         .Ref("settingsButton", c.settingsButton)
@@ -200,7 +229,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("inputField", c.inputField)
         .Ref("freeGiftButton", c.freeGiftButton);
   });
-  Each<UIFreeGift>(roots, [&](UIFreeGift& c) {
+  Each<UIFreeGift>(all, [&](UIFreeGift& c) {
     Fields(out, c, "UIFreeGift")
         .Ref("backButton", c.backButton)
         .Ref("tutorial", c.tutorial)
@@ -210,7 +239,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("coinParticleSystem", c.coinParticleSystem)
         .Ref("UIGiftBoxAnimator", c.UIGiftBoxAnimator);
   });
-  Each<UICharacterGift>(roots, [&](UICharacterGift& c) {
+  Each<UICharacterGift>(all, [&](UICharacterGift& c) {
     Fields(out, c, "UICharacterGift")
         .Ref("UIBackButton", c.UIBackButton)
         .Ref("UIUseCoinButton", c.UIUseCoinButton)
@@ -226,27 +255,27 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("notice", c.notice)
         .Ref("giftInfo", c.giftInfo);
   });
-  Each<UIParticleImages>(roots, [&](UIParticleImages& c) { Fields(out, c, "UIParticleImages").Ref("system", c.system); });
-  Each<UILeaderboard>(roots, [&](UILeaderboard& c) {
+  Each<UIParticleImages>(all, [&](UIParticleImages& c) { Fields(out, c, "UIParticleImages").Ref("system", c.system); });
+  Each<UILeaderboard>(all, [&](UILeaderboard& c) {
     Fields(out, c, "UILeaderboard").Ref("rows", c.rows).Ref("emptyText", c.emptyText).Ref("ownRank", c.ownRank);
   });
-  Each<UIAchievements>(roots, [&](UIAchievements& c) {
+  Each<UIAchievements>(all, [&](UIAchievements& c) {
     Fields(out, c, "UIAchievements").Ref("rows", c.rows).Ref("summary", c.summary);
   });
-  Each<UIGamePlay>(roots, [&](UIGamePlay& c) {
+  Each<UIGamePlay>(all, [&](UIGamePlay& c) {
     Fields(out, c, "UIGamePlay").Ref("time", c.time).Ref("IoLeaderboard", c.IoLeaderboard);
   });
-  Each<IOLeaderboardService>(roots, [&](IOLeaderboardService& c) {
+  Each<IOLeaderboardService>(all, [&](IOLeaderboardService& c) {
     Fields(out, c, "IOLeaderboardService")
         .Array("scores", c.scores)
         .Array("leadboardScoreBgs", c.leadboardScoreBgs)
         .Ref("selfScore", c.selfScore);
   });
-  Each<UIMessage>(roots, [&](UIMessage& c) { Fields(out, c, "UIMessage").Ref("emptyCartWarning", c.emptyCartWarning); });
-  Each<UIGamePlayCurrency>(roots, [&](UIGamePlayCurrency& c) {
+  Each<UIMessage>(all, [&](UIMessage& c) { Fields(out, c, "UIMessage").Ref("emptyCartWarning", c.emptyCartWarning); });
+  Each<UIGamePlayCurrency>(all, [&](UIGamePlayCurrency& c) {
     Fields(out, c, "UIGamePlayCurrency").Ref("currencyText", c.currencyText);
   });
-  Each<UIGameOver>(roots, [&](UIGameOver& c) {
+  Each<UIGameOver>(all, [&](UIGameOver& c) {
     Fields(out, c, "UIGameOver")
         .Ref("winParticle", c.winParticle)
         .Ref("highScoreLabel", c.highScoreLabel)
@@ -262,7 +291,7 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Template("playerScoreInfoPrefab", c.playerScoreInfoPrefab)
         .Ref("playerScoreInfoPrefabTransform", c.playerScoreInfoPrefabTransform);
   });
-  Each<IncentivePopUp>(roots, [&](IncentivePopUp& c) {
+  Each<IncentivePopUp>(all, [&](IncentivePopUp& c) {
     Fields(out, c, "IncentivePopUp")
         .Ref("canvas", c.canvas)
         .Ref("panel", c.panel)
@@ -274,26 +303,26 @@ void CheckObjects(const std::vector<tr::GameObject*>& roots, std::vector<std::st
         .Ref("details", c.details)
         .Ref("characterImage", c.characterImage);
   });
-  Each<HouseBreak>(roots, [&](HouseBreak& c) { Fields(out, c, "HouseBreak").Ref("canvas", c.canvas).Ref("stage", c.stage); });
-  Each<UIRevive>(roots, [&](UIRevive& c) {
+  Each<HouseBreak>(all, [&](HouseBreak& c) { Fields(out, c, "HouseBreak").Ref("canvas", c.canvas).Ref("stage", c.stage); });
+  Each<UIRevive>(all, [&](UIRevive& c) {
     Fields(out, c, "UIRevive").Ref("reviveCounterImage", c.reviveCounterImage).Ref("skipButton", c.skipButton);
   });
-  Each<UIGameOverScore>(roots, [&](UIGameOverScore& c) {
+  Each<UIGameOverScore>(all, [&](UIGameOverScore& c) {
     Fields(out, c, "UIGameOverScore").Ref("currentScoreText", c.currentScoreText).Ref("bestScoreText", c.bestScoreText);
   });
-  Each<UIPurchase>(roots, [&](UIPurchase& c) {
+  Each<UIPurchase>(all, [&](UIPurchase& c) {
     Fields(out, c, "UIPurchase").Ref("coinRoot", c.coinRoot).Ref("scrollSnapLayoutGroup", c.scrollSnapLayoutGroup);
   });
-  Each<UIPurchasePageCurrency>(roots, [&](UIPurchasePageCurrency& c) {
+  Each<UIPurchasePageCurrency>(all, [&](UIPurchasePageCurrency& c) {
     Fields(out, c, "UIPurchasePageCurrency").Ref("currencyText", c.currencyText);
   });
-  Each<ScrollSnapLayoutGroup>(roots, [&](ScrollSnapLayoutGroup& c) {
+  Each<ScrollSnapLayoutGroup>(all, [&](ScrollSnapLayoutGroup& c) {
     Fields(out, c, "ScrollSnapLayoutGroup")
         .Ref("scrollPanel", c.scrollPanel)
         .Ref("centerTransform", c.centerTransform)
         .Ref("putItemsUnderThisObject", c.putItemsUnderThisObject);
   });
-  Each<ItemInfo>(roots, [&](ItemInfo& c) { Fields(out, c, "ItemInfo").Ref("locker", c.locker).Ref("holder", c.holder); });
+  Each<ItemInfo>(all, [&](ItemInfo& c) { Fields(out, c, "ItemInfo").Ref("locker", c.locker).Ref("holder", c.holder); });
 }
 
 }  // namespace
