@@ -19,17 +19,10 @@ Texture::Texture(const Texture& other)
       width_(other.width_),
       height_(other.height_), pixels_(other.pixels_) {}
 
+// A copy of the other's settings and pixels, moved in: the device copy is
+// kept and uploads them again.
 Texture& Texture::operator=(const Texture& other) {
-  if (this != &other) {
-    filter = other.filter;
-    mipmaps = other.mipmaps;
-    streaming = other.streaming;
-    coverageOnly = other.coverageOnly;
-    width_ = other.width_;
-    height_ = other.height_;
-    pixels_ = other.pixels_;
-    MarkChanged();
-  }
+  if (this != &other) *this = Texture(other);
   return *this;
 }
 
