@@ -324,20 +324,12 @@ MeshPtr Mesh::Combine(std::span<const MeshInstance> parts) {
   std::vector<std::uint32_t> idx;
   for (const MeshInstance& part : parts) {
     if (part.mesh == nullptr) continue;
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(part.transform)));
-    const bool mirrored = glm::determinant(glm::mat3(part.transform)) < 0.0f;
+    const MeshPlacement place(part.transform);
     const auto base = static_cast<std::uint32_t>(verts.size());
-    for (const Vertex& v : part.mesh->vertices()) {
-      const glm::vec3 n = normalMatrix * v.normal;
-      const float len = glm::length(n);
-      verts.push_back({glm::vec3(part.transform * glm::vec4(v.position, 1.0f)), len > 0.0f ? n / len : v.normal, v.uv});
-    }
+    for (const Vertex& v : part.mesh->vertices()) verts.push_back({place.Position(v.position), place.Normal(v.normal), v.uv});
     const auto& src = part.mesh->indices();
-    for (std::size_t k = 0; k + 2 < src.size(); k += 3) {
-      idx.push_back(base + src[k]);
-      idx.push_back(base + src[mirrored ? k + 2 : k + 1]);
-      idx.push_back(base + src[mirrored ? k + 1 : k + 2]);
-    }
+    for (std::size_t k = 0; k + 2 < src.size(); k += 3)
+      for (std::uint32_t i : place.Triangle(src, k)) idx.push_back(base + i);
   }
   return std::make_shared<Mesh>(std::move(verts), std::move(idx), "Combined");
 }

@@ -7,6 +7,7 @@
 // Conventions: front faces wind counter-clockwise seen from outside (from
 // where the normal points); v grows downwards in the image (v = 0 samples
 // the texture's top row). Unit primitives are centred on the origin.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -43,6 +44,37 @@ using MeshPtr = std::shared_ptr<Mesh>;
 struct MeshInstance {
   const Mesh* mesh = nullptr;
   glm::mat4 transform{1.0f};
+};
+
+// How a transform places a mesh's vertices: positions through it, normals
+// through its inverse transpose (unit length, or left as they are where
+// that degenerates), and each triangle's winding turned over when it
+// mirrors, so faces still face out.
+class MeshPlacement {
+ public:
+  explicit MeshPlacement(const glm::mat4& transform) noexcept
+      : transform_(transform),
+        normalMatrix_(glm::transpose(glm::inverse(glm::mat3(transform)))),
+        mirrored_(glm::determinant(glm::mat3(transform)) < 0.0f) {}
+  [[nodiscard]] glm::vec3 Position(const glm::vec3& p) const noexcept {
+    return glm::vec3(transform_ * glm::vec4(p, 1.0f));
+  }
+  [[nodiscard]] glm::vec3 Normal(const glm::vec3& n) const noexcept {
+    const glm::vec3 placed = normalMatrix_ * n;
+    const float len = glm::length(placed);
+    return len > 0.0f ? placed / len : n;
+  }
+  // The corners of the triangle whose indices start at `indices[k]`, in
+  // the placed winding.
+  [[nodiscard]] std::array<std::uint32_t, 3> Triangle(std::span<const std::uint32_t> indices,
+                                                      std::size_t k) const noexcept {
+    return {indices[k], indices[mirrored_ ? k + 2 : k + 1], indices[mirrored_ ? k + 1 : k + 2]};
+  }
+
+ private:
+  glm::mat4 transform_;
+  glm::mat3 normalMatrix_;
+  bool mirrored_;
 };
 
 class Mesh {

@@ -324,9 +324,10 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
   std::vector<float> top(partCount, -std::numeric_limits<float>::max());
   std::vector<glm::vec3> at;  // the part being placed
   const auto place = [&](const PartData& p) {
+    const tr::MeshPlacement placement(p.transform);
     const std::vector<tr::Vertex>& source = p.mesh->vertices();
     at.resize(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) at[i] = glm::vec3(p.transform * glm::vec4(source[i].position, 1.0f));
+    for (std::size_t i = 0; i < source.size(); ++i) at[i] = placement.Position(source[i].position);
   };
   std::size_t vertexCount = 0, indexCount = 0;
   for (std::size_t part = 0; part < partCount; ++part) {
@@ -394,15 +395,12 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
     place(p);
     const std::vector<tr::Vertex>& source = p.mesh->vertices();
     const std::vector<std::uint32_t>& src = p.mesh->indices();
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(p.transform)));
-    const bool mirrored = glm::determinant(glm::mat3(p.transform)) < 0.0f;
+    const tr::MeshPlacement placement(p.transform);
     remap.assign(source.size(), std::numeric_limits<std::uint32_t>::max());
     const auto keep = [&](std::uint32_t i) {
       if (remap[i] == std::numeric_limits<std::uint32_t>::max()) {
         remap[i] = static_cast<std::uint32_t>(used.size());
-        const glm::vec3 n = normalMatrix * source[i].normal;
-        const float len = glm::length(n);
-        used.push_back({at[i], len > 0.0f ? n / len : source[i].normal, uvs[part]});
+        used.push_back({at[i], placement.Normal(source[i].normal), uvs[part]});
       }
       kept.push_back(remap[i]);
     };
@@ -418,7 +416,7 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
 
     const bool plate = plateAxis[part] != glm::vec3(0.0f);
     for (std::size_t k = 0; k + 2 < src.size(); k += 3) {
-      const std::uint32_t i0 = src[k], i1 = src[mirrored ? k + 2 : k + 1], i2 = src[mirrored ? k + 1 : k + 2];
+      const auto [i0, i1, i2] = placement.Triangle(src, k);
       const glm::vec3& a = at[i0];
       const glm::vec3& b = at[i1];
       const glm::vec3& c = at[i2];
