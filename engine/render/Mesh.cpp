@@ -326,7 +326,8 @@ MeshPtr Mesh::Combine(std::span<const MeshInstance> parts) {
     if (part.mesh == nullptr) continue;
     const MeshPlacement place(part.transform);
     const auto base = static_cast<std::uint32_t>(verts.size());
-    for (const Vertex& v : part.mesh->vertices()) verts.push_back({place.Position(v.position), place.Normal(v.normal), v.uv});
+    for (const Vertex& v : part.mesh->vertices())
+      verts.push_back({place.Position(v.position), place.Normal(v.normal), v.uv});
     const auto& src = part.mesh->indices();
     for (std::size_t k = 0; k + 2 < src.size(); k += 3)
       for (std::uint32_t i : place.Triangle(src, k)) idx.push_back(base + i);
