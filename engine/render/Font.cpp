@@ -124,7 +124,7 @@ struct Font::Impl {
   float lineHeightEm = 0.0f;  // line height / em
   float ascenderEm = 0.0f;
 
-  Texture atlas{1, 1};
+  Texture atlas{1, 1, Texture::Format::Coverage};
   std::uint32_t generation = 1;
   std::uint32_t epoch = 0;
   std::vector<Shelf> shelves;
@@ -146,10 +146,7 @@ struct Font::Impl {
   }
 
   void ResetAtlas(int width, int height) {
-    Texture fresh(width, height);
-    std::uint8_t* p = fresh.pixels().data();
-    for (std::size_t i = 0, n = fresh.pixels().size(); i < n; i += 4) p[i] = p[i + 1] = p[i + 2] = 255;
-    Replace(std::move(fresh));
+    Replace(Texture(width, height, Texture::Format::Coverage));
     shelves.clear();
     nextShelfY = 0;
     glyphs.clear();
@@ -169,12 +166,10 @@ struct Font::Impl {
     outX = ax + kPad;
     outY = ay + kPad;
     std::uint8_t* px0 = atlas.pixels().data();
-    const std::size_t row = static_cast<std::size_t>(atlas.width()) * 4u;
-    for (int y = 0; y < h; ++y) {
-      const std::uint8_t* src = alpha + static_cast<std::size_t>(y) * pitch;
-      std::uint8_t* dst = px0 + static_cast<std::size_t>(outY + y) * row + static_cast<std::size_t>(outX) * 4u;
-      for (int x = 0; x < w; ++x) dst[static_cast<std::size_t>(x) * 4u + 3u] = src[x];
-    }
+    const auto row = static_cast<std::size_t>(atlas.width());
+    for (int y = 0; y < h; ++y)
+      std::memcpy(px0 + static_cast<std::size_t>(outY + y) * row + static_cast<std::size_t>(outX),
+                  alpha + static_cast<std::size_t>(y) * pitch, static_cast<std::size_t>(w));
     atlas.MarkChanged(ax, ay, w + 2 * kPad, h + 2 * kPad);
     return true;
   }
@@ -188,7 +183,6 @@ struct Font::Impl {
     atlas.filter = Texture::Filter::Linear;
     atlas.mipmaps = false;
     atlas.streaming = true;
-    atlas.coverageOnly = true;
     while (atlas.version() <= oldVersion) atlas.MarkChanged();
     ++generation;
   }
@@ -202,11 +196,10 @@ struct Font::Impl {
     else
       return false;
     if (h > kMaxAtlas) return false;
-    Texture bigger(w, h);
+    Texture bigger(w, h, Texture::Format::Coverage);
     std::uint8_t* dst = bigger.pixels().data();
-    for (std::size_t i = 0, n = bigger.pixels().size(); i < n; i += 4) dst[i] = dst[i + 1] = dst[i + 2] = 255;
-    const std::size_t oldRow = static_cast<std::size_t>(atlas.width()) * 4u;
-    const std::size_t newRow = static_cast<std::size_t>(w) * 4u;
+    const auto oldRow = static_cast<std::size_t>(atlas.width());
+    const auto newRow = static_cast<std::size_t>(w);
     for (int y = 0; y < atlas.height(); ++y)
       std::memcpy(dst + static_cast<std::size_t>(y) * newRow, atlas.pixels().data() + static_cast<std::size_t>(y) * oldRow,
                   oldRow);

@@ -121,24 +121,25 @@ Texture::Rect Union(const Texture::Rect& a, const Texture::Rect& b) {
 }
 
 // The next mip level: each texel the mean of a 2 x 2 block (clamped at an
-// odd edge).
-void HalveImage(const std::vector<std::uint8_t>& src, int w, int h, std::vector<std::uint8_t>& dst, int& outW,
-                int& outH) {
+// odd edge), channel by channel.
+void HalveImage(const std::vector<std::uint8_t>& src, int w, int h, std::size_t channels, std::vector<std::uint8_t>& dst,
+                int& outW, int& outH) {
   outW = std::max(1, w / 2);
   outH = std::max(1, h / 2);
-  dst.resize(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4u);
+  dst.resize(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * channels);
   for (int y = 0; y < outH; ++y) {
     const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
     for (int x = 0; x < outW; ++x) {
       const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
-      for (int c = 0; c < 4; ++c) {
+      for (std::size_t c = 0; c < channels; ++c) {
         auto at = [&](int px, int py) {
-          return static_cast<int>(src[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
-                                       static_cast<std::size_t>(px)) * 4u + static_cast<std::size_t>(c)]);
+          return static_cast<int>(
+              src[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) + static_cast<std::size_t>(px)) * channels +
+                  c]);
         };
         const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-        dst[(static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(x)) * 4u +
-            static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+        dst[(static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(x)) * channels + c] =
+            static_cast<std::uint8_t>((sum + 2) / 4);
       }
     }
   }
@@ -223,7 +224,6 @@ struct GLRenderDevice::Impl {
                       },
                       [](void* f) { glDeleteSync(static_cast<GLsync>(f)); }}};
   std::vector<std::uint8_t> mipA, mipB;
-  std::vector<std::uint8_t> coverage;  // the alpha channel of a coverage texture, on its way up
   GLsizeiptr canvasVCapacity = 0, canvasICapacity = 0;
 
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -511,7 +511,8 @@ struct GLRenderDevice::Impl {
       t.uploadedVersion = t.version();
       return;
     }
-    const std::size_t expected = static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height()) * 4u;
+    const std::size_t expected =
+        static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height()) * t.bytesPerTexel();
     if (t.pixels().size() < expected) {
       Log::Line("Texture of {}x{} holds {} bytes, not {}; not uploaded", t.width(), t.height(), t.pixels().size(),
                 expected);
@@ -543,17 +544,13 @@ struct GLRenderDevice::Impl {
   // Level 0 and, for mipmapped textures, every level below it, made here
   // on the CPU (glGenerateMipmap costs a software rasteriser a shader
   // compile of its own).
-  // One level of the texture, from RGBA rows of `w` texels (only their
-  // alpha for a coverage texture).
-  void SendLevel(const Texture& t, int level, int w, int h, const std::uint8_t* rgba) {
-    if (!t.coverageOnly) {
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-      return;
-    }
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    coverage.resize(n);
-    for (std::size_t i = 0; i < n; ++i) coverage[i] = rgba[i * 4u + 3u];
-    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+  // One level of the texture, from rows of `w` texels in its format (one
+  // channel, kept as red, for a coverage texture).
+  static void SendLevel(const Texture& t, int level, int w, int h, const std::uint8_t* texels) {
+    if (t.coverageOnly())
+      glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, texels);
+    else
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
   }
 
   void UploadWhole(const Texture& t) {
@@ -566,7 +563,7 @@ struct GLRenderDevice::Impl {
       while (w > 1 || h > 1) {
         std::vector<std::uint8_t>& dst = src == &mipA ? mipB : mipA;
         int nw = 0, nh = 0;
-        HalveImage(*src, w, h, dst, nw, nh);
+        HalveImage(*src, w, h, t.bytesPerTexel(), dst, nw, nh);
         SendLevel(t, levels++, nw, nh, dst.data());
         src = &dst;
         w = nw;
@@ -579,22 +576,11 @@ struct GLRenderDevice::Impl {
   void UploadRect(const Texture& t, const Texture::Rect& r) {
     stats.uploadedTexels += static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0);
     const std::size_t first =
-        (static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(r.x0)) * 4u;
-    if (t.coverageOnly) {
-      const auto w = static_cast<std::size_t>(r.x1 - r.x0), h = static_cast<std::size_t>(r.y1 - r.y0);
-      const std::size_t pitch = static_cast<std::size_t>(t.width()) * 4u;
-      coverage.resize(w * h);
-      for (std::size_t y = 0; y < h; ++y) {
-        const std::uint8_t* src = t.pixels().data() + first + y * pitch;
-        for (std::size_t x = 0; x < w; ++x) coverage[y * w + x] = src[x * 4u + 3u];
-      }
-      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RED, GL_UNSIGNED_BYTE,
-                      coverage.data());
-      return;
-    }
+        (static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(r.x0)) *
+        t.bytesPerTexel();
     glPixelStorei(GL_UNPACK_ROW_LENGTH, t.width());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    t.pixels().data() + first);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, t.coverageOnly() ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, t.pixels().data() + first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
 
@@ -611,7 +597,7 @@ struct GLRenderDevice::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // A coverage texture's one channel reads as white with that alpha.
-    const bool c = t.coverageOnly;
+    const bool c = t.coverageOnly();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, c ? GL_ONE : GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, c ? GL_ONE : GL_GREEN);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, c ? GL_ONE : GL_BLUE);

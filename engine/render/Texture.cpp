@@ -7,17 +7,24 @@
 
 namespace tr {
 
-Texture::Texture(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0) {}
+Texture::Texture(int width, int height, Format format)
+    : width_(width),
+      height_(height),
+      format_(format),
+      pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerTexel(), 0) {}
 
 Texture::~Texture() {
   if (deviceHandle != 0 && DeviceHooks::releaseTexture != nullptr) DeviceHooks::releaseTexture(deviceHandle);
 }
 
 Texture::Texture(const Texture& other)
-    : filter(other.filter), mipmaps(other.mipmaps), streaming(other.streaming), coverageOnly(other.coverageOnly),
+    : filter(other.filter),
+      mipmaps(other.mipmaps),
+      streaming(other.streaming),
       width_(other.width_),
-      height_(other.height_), pixels_(other.pixels_) {}
+      height_(other.height_),
+      format_(other.format_),
+      pixels_(other.pixels_) {}
 
 // A copy of the other's settings and pixels, moved in: the device copy is
 // kept and uploads them again.
@@ -31,9 +38,9 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     filter = other.filter;
     mipmaps = other.mipmaps;
     streaming = other.streaming;
-    coverageOnly = other.coverageOnly;
     width_ = other.width_;
     height_ = other.height_;
+    format_ = other.format_;
     pixels_ = std::move(other.pixels_);
     other.width_ = other.height_ = 0;
     MarkChanged();
@@ -62,11 +69,22 @@ Texture::Rect Texture::TakeChanges() const noexcept {
 
 void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4u];
+  const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  if (coverageOnly()) {
+    pixels_[at] = a;
+    return;
+  }
+  std::uint8_t* p = &pixels_[at * 4u];
   p[0] = r;
   p[1] = g;
   p[2] = b;
   p[3] = a;
+}
+
+std::uint8_t Texture::AlphaAt(int x, int y) const noexcept {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  return coverageOnly() ? pixels_[at] : pixels_[at * 4u + 3u];
 }
 
 }  // namespace tr

@@ -1,5 +1,6 @@
 #pragma once
-// Texture: a CPU-side RGBA8 image that the GPU device uploads lazily. Code
+// Texture: a CPU-side RGBA8 image, or a one-channel coverage image (the
+// font atlas), that the GPU device uploads lazily. Code
 // that changes the pixels calls MarkChanged() (or MarkChanged(x, y, w, h)
 // for a part); the device re-uploads what changed before its next draw.
 // Textures are shared through std::shared_ptr and live as long as their
@@ -13,8 +14,13 @@ namespace tr {
 class Texture {
  public:
   enum class Filter : std::uint8_t { Linear, Nearest };
+  // Rgba8: 4 bytes a texel (r, g, b, a), straight alpha. Coverage: 1 byte a
+  // texel, its alpha; every texel is white, and the device keeps and
+  // samples it as (1, 1, 1, a), a quarter of the memory and of the texels
+  // a draw reads.
+  enum class Format : std::uint8_t { Rgba8, Coverage };
 
-  Texture(int width, int height);
+  Texture(int width, int height, Format format = Format::Rgba8);
   // Frees the device's copy, if any.
   ~Texture();
   // A copy holds the same pixels and uploads its own device copy.
@@ -25,10 +31,16 @@ class Texture {
   Texture& operator=(Texture&& other) noexcept;
   [[nodiscard]] int width() const noexcept { return width_; }
   [[nodiscard]] int height() const noexcept { return height_; }
-  // Row-major, top row first, 4 bytes per pixel (r, g, b, a), straight alpha.
+  [[nodiscard]] Format format() const noexcept { return format_; }
+  [[nodiscard]] bool coverageOnly() const noexcept { return format_ == Format::Coverage; }
+  [[nodiscard]] std::size_t bytesPerTexel() const noexcept { return coverageOnly() ? 1u : 4u; }
+  // Row-major, top row first, bytesPerTexel() bytes a texel.
   [[nodiscard]] std::vector<std::uint8_t>& pixels() noexcept { return pixels_; }
   [[nodiscard]] const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
+  // A coverage texture keeps only `a`.
   void SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+  // The texel's alpha (0 outside the image).
+  [[nodiscard]] std::uint8_t AlphaAt(int x, int y) const noexcept;
   void MarkChanged() noexcept {
     ++version_;
     changed_ = {0, 0, width_, height_};
@@ -50,10 +62,6 @@ class Texture {
   // Changed while frames are drawn (the font atlas): the device keeps a few
   // copies of it and updates one no queued frame reads.
   bool streaming = false;
-  // Every texel is white with its coverage in alpha (the font atlas): the
-  // device keeps only the alpha channel, a quarter of the memory and of the
-  // texels a draw reads, and samples it as (1, 1, 1, a).
-  bool coverageOnly = false;
   // Drawn by the device (RenderDevice::BeginTexture): its pixels live on the
   // device, which never uploads the CPU-side pixels over them.
   bool renderTarget = false;
@@ -65,6 +73,7 @@ class Texture {
  private:
   int width_;
   int height_;
+  Format format_;
   std::vector<std::uint8_t> pixels_;
   std::uint64_t version_ = 1;
   mutable Rect changed_{0, 0, width_, height_};

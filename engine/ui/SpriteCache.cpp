@@ -265,12 +265,8 @@ Entry& Store(std::uint64_t key, int w, int h, std::vector<std::uint8_t> alpha) {
   if (w <= kMaxShared && h <= kMaxShared) {
     e.alpha = std::move(alpha);
   } else {
-    e.own = std::make_unique<Texture>(w, h);
-    std::uint8_t* px = e.own->pixels().data();
-    for (std::size_t i = 0, n = alpha.size(); i < n; ++i) {
-      px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
-      px[i * 4 + 3] = alpha[i];
-    }
+    e.own = std::make_unique<Texture>(w, h, Texture::Format::Coverage);
+    std::copy(alpha.begin(), alpha.end(), e.own->pixels().begin());
     e.own->filter = Texture::Filter::Linear;
   }
   return Cache().emplace(key, std::move(e)).first->second;

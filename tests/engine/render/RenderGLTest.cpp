@@ -405,23 +405,25 @@ TEST_F(GLRenderTest, StreamingTextureSendsOnlyChangedTexelsAndShowsEveryChange) 
   render->SetCanvasDrawList(nullptr);
 }
 
-// A coverage texture keeps only its alpha on the device and reads as white
-// with that alpha, whole and after partial updates, streaming or not.
+// A coverage texture holds one byte a texel and reads as white with that
+// alpha, whole and after partial updates of its middle row, streaming or
+// not.
 TEST_F(GLRenderTest, CoverageTextureReadsAsWhiteWithItsAlpha) {
-  constexpr int kTexels = 8;
+  constexpr int kTexels = 8, kRows = 3;
   FrontCamera(kBlue);
   for (const bool streaming : {false, true}) {
     SCOPED_TRACE(streaming ? "streaming" : "static");
-    auto tex = std::make_shared<Texture>(kTexels, 1);
-    for (int x = 0; x < kTexels; ++x) tex->SetPixel(x, 0, 255, 255, 255, x == 0 ? 128 : 0);
+    auto tex = std::make_shared<Texture>(kTexels, kRows, Texture::Format::Coverage);
+    ASSERT_EQ(tex->pixels().size(), static_cast<std::size_t>(kTexels * kRows));
+    for (int y = 0; y < kRows; ++y)
+      for (int x = 0; x < kTexels; ++x) tex->SetPixel(x, y, 0, 0, 0, x == 0 ? 128 : 0);
     tex->filter = Texture::Filter::Nearest;
     tex->streaming = streaming;
-    tex->coverageOnly = true;
     CanvasDrawList list;
     CoverFrame(list, tex.get(), 0, 255, 0);
     for (int k = 1; k < kTexels; ++k) {
-      tex->SetPixel(k, 0, 255, 255, 255, 255);
-      tex->MarkChanged(k, 0, 1, 1);
+      tex->SetPixel(k, 1, 0, 0, 0, 255);
+      tex->MarkChanged(k, 1, 1, 1);
       Shoot();
       ExpectNear(At(kSize / (2 * kTexels), kSize / 2), {0, 128, 127}, 2, "half coverage");
       for (int x = 1; x < kTexels; ++x) {

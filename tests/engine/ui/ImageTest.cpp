@@ -106,7 +106,7 @@ TEST_F(ImageTest, SlicedRoundedRectKeepsItsCornersAtAnySize) {
   auto alphaAt = [&](float u, float v) {
     const int x = std::min(static_cast<int>(u * static_cast<float>(tex.width())), tex.width() - 1);
     const int y = std::min(static_cast<int>(v * static_cast<float>(tex.height())), tex.height() - 1);
-    return tex.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.width()) + static_cast<std::size_t>(x)) * 4 + 3];
+    return tex.AlphaAt(x, y);
   };
   const CanvasVertex* middle = &list.vertices[4 * 4];
   EXPECT_EQ(alphaAt((middle[0].u + middle[2].u) * 0.5f, (middle[0].v + middle[2].v) * 0.5f), 255);
@@ -131,7 +131,7 @@ int AlphaAt(const SpriteImage& img, int x, int y) {
   const Texture& t = *img.texture;
   const int tx = static_cast<int>(std::lround(img.u0 * static_cast<float>(t.width()))) + x;
   const int ty = static_cast<int>(std::lround(img.v0 * static_cast<float>(t.height()))) + y;
-  return t.pixels()[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(tx)) * 4 + 3];
+  return t.AlphaAt(tx, ty);
 }
 
 TEST_F(ImageTest, GeneratedSpritesAreCachedPerSizeStepAndAntiAliased) {
