@@ -153,9 +153,11 @@ class StoreBuilder {
     BuildMannequins();
     BuildCounters();
     BuildDecor();
-    // Every wall and floor is placed: the walking area is worked out
-    // meanwhile, while the rest of the store is built.
+    // Every wall, floor and solid is placed: the walking area is worked out
+    // on a worker meanwhile, while the shelves' looks (most of the store's
+    // mesh building) and the rest of the store are made.
     if (auto* navigation = tr::NavigationSystem::Current()) navigation->BuildAhead();
+    DressShelves();
     BuildMatch();
     BuildPlayer();
     BuildCamera();
@@ -231,7 +233,7 @@ class StoreBuilder {
       const StoreShelf& s = l_.shelves[i];
       const StoreDepartment& dep = l_.departments[static_cast<std::size_t>(s.department)];
       tr::GameObject& shelf = Child(shelves, fmt::format("Shelf{} {}", i, dep.name), OnFloor(s.centre));
-      Look(shelf, StoreLooks::Shelf(s.length, width, height, dep.color, dep.products.front(), static_cast<int>(i)));
+      shelfLooks_.push_back(&Look(shelf, nullptr));  // its mesh comes in DressShelves
       Solid(shelf, {width, height, s.length});
 
       // The department's sign over the end that faces the entrance.
@@ -256,6 +258,16 @@ class StoreBuilder {
           AddProduct(at, sx > 0 ? 90.0f : -90.0f, kinds[kind]);
         }
       }
+    }
+  }
+
+  // Each shelf's own mesh, its steps and stock.
+  void DressShelves() {
+    for (std::size_t i = 0; i < l_.shelves.size(); ++i) {
+      const StoreShelf& s = l_.shelves[i];
+      const StoreDepartment& dep = l_.departments[static_cast<std::size_t>(s.department)];
+      shelfLooks_[i]->SetMesh(StoreLooks::Shelf(s.length, l_.shelfWidth, l_.shelfHeight, dep.color, dep.products.front(),
+                                                static_cast<int>(i)));
     }
   }
 
@@ -508,6 +520,7 @@ class StoreBuilder {
   tr::GameObject* products_ = nullptr;
   tr::GameObject* services_ = nullptr;
   std::vector<tr::Ref<tr::Transform>> counterSpots_;
+  std::vector<tr::MeshRenderer*> shelfLooks_;  // in the layout's order
   Controller* controller_ = nullptr;
   GameController* game_ = nullptr;
   PlayerController* players_ = nullptr;
