@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Parallel.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "game/scene/StoreLayout.h"
@@ -65,10 +66,18 @@ class Dice {
   std::uint32_t state_;
 };
 
+// The looks made so far, by key and close-up detail.
+std::map<std::string, tr::MeshPtr>& LookCache() {
+  static std::map<std::string, tr::MeshPtr> cache;
+  return cache;
+}
+
+std::string CacheKey(const std::string& key) { return CloseUpDetail() == Detail::Low ? "low " + key : key; }
+
 // Builds `make()` once per key (and close-up detail).
 tr::MeshPtr Cached(const std::string& key, const std::function<tr::MeshPtr()>& make) {
-  static std::map<std::string, tr::MeshPtr> cache;
-  const std::string full = CloseUpDetail() == Detail::Low ? "low " + key : key;
+  const std::string full = CacheKey(key);
+  auto& cache = LookCache();
   auto it = cache.find(full);
   if (it != cache.end()) return it->second;
   return cache.emplace(full, make()).first->second;
@@ -704,46 +713,95 @@ tr::MeshPtr Mannequin(const std::string& label, glm::vec3 accent, bool dressed) 
 float ShelfStepHeight() { return 0.22f; }
 float ShelfProductInset(float width) { return width * 0.5f - 0.19f; }
 
-tr::MeshPtr Shelf(float length, float width, float height, glm::vec3 accent, const std::string& firstLabel, int seed) {
-  return Cached(fmt::format("shelf {} {} {} {} {} {}", length, width, height, ColorKey(accent), firstLabel, seed), [&] {
-    ShapeBuilder b;
-    const float hw = width * 0.5f;
-    const float step = ShelfStepHeight();
-    const glm::vec3 body = Rgb(246, 244, 240);
-    const glm::vec3 light = Lighter(accent, 0.55f);
-    // Three steps and the spine, so every level shows from above.
-    b.Box({0, step * 0.5f, 0}, {width, step, length}, body);
-    for (float s : {-1.0f, 1.0f}) b.Box({s * (hw + 0.005f), 0.08f, 0}, {0.01f, 0.1f, length}, accent);
-    const float midW = width * 0.52f, midTop = step + 0.34f;
-    b.Box({0, (step + midTop) * 0.5f, 0}, {midW, midTop - step, length - 0.06f}, light);
-    const float topW = width * 0.22f, topTop = midTop + 0.34f;
-    b.Box({0, (midTop + topTop) * 0.5f, 0}, {topW, topTop - midTop, length - 0.12f}, body);
-    b.Box({0, (topTop + height) * 0.5f, 0}, {0.06f, height - topTop, length - 0.12f}, light);
-    b.Box({0, height - 0.04f, 0}, {0.1f, 0.08f, length - 0.1f}, accent);
-    // End panels in the department's colour.
-    for (float s : {-1.0f, 1.0f}) {
-      b.Box({0, height * 0.5f, s * (length * 0.5f - 0.03f)}, {width * 0.3f, height, 0.06f}, accent);
-      b.Box({0, step * 0.5f, s * (length * 0.5f + 0.005f)}, {width, step, 0.01f}, accent);
+namespace {
+
+std::string ShelfKey(const ShelfLook& l) {
+  return fmt::format("shelf {} {} {} {} {} {}", l.length, l.width, l.height, ColorKey(l.accent), l.firstLabel, l.seed);
+}
+
+ShapeBuilder ShelfShapes(const ShelfLook& l) {
+  const float length = l.length, width = l.width, height = l.height;
+  const glm::vec3 accent = l.accent;
+  ShapeBuilder b;
+  const float hw = width * 0.5f;
+  const float step = ShelfStepHeight();
+  const glm::vec3 body = Rgb(246, 244, 240);
+  const glm::vec3 light = Lighter(accent, 0.55f);
+  // Three steps and the spine, so every level shows from above.
+  b.Box({0, step * 0.5f, 0}, {width, step, length}, body);
+  for (float s : {-1.0f, 1.0f}) b.Box({s * (hw + 0.005f), 0.08f, 0}, {0.01f, 0.1f, length}, accent);
+  const float midW = width * 0.52f, midTop = step + 0.34f;
+  b.Box({0, (step + midTop) * 0.5f, 0}, {midW, midTop - step, length - 0.06f}, light);
+  const float topW = width * 0.22f, topTop = midTop + 0.34f;
+  b.Box({0, (midTop + topTop) * 0.5f, 0}, {topW, topTop - midTop, length - 0.12f}, body);
+  b.Box({0, (topTop + height) * 0.5f, 0}, {0.06f, height - topTop, length - 0.12f}, light);
+  b.Box({0, height - 0.04f, 0}, {0.1f, 0.08f, length - 0.1f}, accent);
+  // End panels in the department's colour.
+  for (float s : {-1.0f, 1.0f}) {
+    b.Box({0, height * 0.5f, s * (length * 0.5f - 0.03f)}, {width * 0.3f, height, 0.06f}, accent);
+    b.Box({0, step * 0.5f, s * (length * 0.5f + 0.005f)}, {width, step, 0.01f}, accent);
+  }
+  // Decorative stock on the middle and top steps, both sides.
+  Dice d(static_cast<std::uint32_t>(l.seed) + 17u);
+  constexpr float kStockStep = 0.66f;
+  const int slots = std::max(1, static_cast<int>((length - 0.4f) / kStockStep));
+  for (float side : {-1.0f, 1.0f})
+    for (int i = 0; i < slots; ++i) {
+      const float z = -length * 0.5f + 0.2f + kStockStep * (static_cast<float>(i) + 0.5f);
+      const float yaw = side > 0 ? 90.0f : -90.0f;
+      StockItem(b, l.firstLabel, accent, d, {side * (midW * 0.5f + topW * 0.5f) * 0.5f, midTop, z}, yaw);
+      if (i % 3 == 0)
+        StockItem(b, l.firstLabel, accent, d, {side * (topW * 0.5f + 0.03f) * 0.5f + side * 0.02f, topTop, z + 0.2f},
+                  yaw);
     }
-    // Decorative stock on the middle and top steps, both sides.
-    Dice d(static_cast<std::uint32_t>(seed) + 17u);
-    constexpr float kStockStep = 0.66f;
-    const int slots = std::max(1, static_cast<int>((length - 0.4f) / kStockStep));
-    for (float side : {-1.0f, 1.0f})
-      for (int i = 0; i < slots; ++i) {
-        const float z = -length * 0.5f + 0.2f + kStockStep * (static_cast<float>(i) + 0.5f);
-        const float yaw = side > 0 ? 90.0f : -90.0f;
-        StockItem(b, firstLabel, accent, d, {side * (midW * 0.5f + topW * 0.5f) * 0.5f, midTop, z}, yaw);
-        if (i % 3 == 0)
-          StockItem(b, firstLabel, accent, d, {side * (topW * 0.5f + 0.03f) * 0.5f + side * 0.02f, topTop, z + 0.2f},
-                    yaw);
-      }
-    // A shelf runs the length of an aisle and is mostly outside the view:
-    // its stock is drawn in 2 m runs, those in view only.
-    tr::MeshPtr mesh = b.Build("Shelf");
-    mesh->SplitForCulling(2.0f);
-    return mesh;
-  });
+  return b;
+}
+
+tr::MeshPtr BuildShelf(const ColouredShapes& shapes) {
+  // A shelf runs the length of an aisle and is mostly outside the view:
+  // its stock is drawn in 2 m runs, those in view only.
+  tr::MeshPtr mesh = shapes.Build("Shelf");
+  mesh->SplitForCulling(2.0f);
+  return mesh;
+}
+
+}  // namespace
+
+tr::MeshPtr Shelf(const ShelfLook& look) {
+  return Cached(ShelfKey(look), [&] { return BuildShelf(ShelfShapes(look).Colour()); });
+}
+
+std::vector<tr::MeshPtr> Shelves(const std::vector<ShelfLook>& looks) {
+  std::vector<tr::MeshPtr> meshes(looks.size());
+  // The shapes and their palette colours on this thread, shelf by shelf as
+  // one by one would add them; the meshes side by side.
+  struct Job {
+    std::string key;
+    ColouredShapes shapes;
+    std::vector<std::size_t> shelves;  // those with this key
+  };
+  std::vector<Job> jobs;
+  auto& cache = LookCache();
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    std::string key = CacheKey(ShelfKey(looks[i]));
+    if (auto it = cache.find(key); it != cache.end()) {
+      meshes[i] = it->second;
+      continue;
+    }
+    auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; });
+    if (same != jobs.end()) {
+      same->shelves.push_back(i);
+      continue;
+    }
+    jobs.push_back({std::move(key), ShelfShapes(looks[i]).Colour(), {i}});
+  }
+  std::vector<tr::MeshPtr> built(jobs.size());
+  tr::ParallelFor(jobs.size(), [&](std::size_t k) { built[k] = BuildShelf(jobs[k].shapes); });
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    for (std::size_t i : jobs[k].shelves) meshes[i] = built[k];
+    cache.emplace(std::move(jobs[k].key), std::move(built[k]));
+  }
+  return meshes;
 }
 
 tr::MeshPtr SignBoard(glm::vec3 accent) {

@@ -42,8 +42,16 @@ namespace StoreLooks {
 // its origin; its lowest, outermost step (top at ShelfStepHeight()) is where
 // the pickable products stand; the steps above carry decorative stock of the
 // department's kind. `seed` varies the stock between shelves.
-[[nodiscard]] tr::MeshPtr Shelf(float length, float width, float height, glm::vec3 accent,
-                                const std::string& firstLabel, int seed);
+struct ShelfLook {
+  float length = 0.0f, width = 0.0f, height = 0.0f;
+  glm::vec3 accent{1.0f};
+  std::string firstLabel;
+  int seed = 0;
+};
+[[nodiscard]] tr::MeshPtr Shelf(const ShelfLook& look);
+// The same for many shelves at once, in their order: the ones not made yet
+// are built side by side on a few threads (the same meshes as one by one).
+[[nodiscard]] std::vector<tr::MeshPtr> Shelves(const std::vector<ShelfLook>& looks);
 [[nodiscard]] float ShelfStepHeight();
 // Distance from a shelf's centre line to where its products stand.
 [[nodiscard]] float ShelfProductInset(float width);

@@ -263,12 +263,14 @@ class StoreBuilder {
 
   // Each shelf's own mesh, its steps and stock.
   void DressShelves() {
+    std::vector<StoreLooks::ShelfLook> looks;
     for (std::size_t i = 0; i < l_.shelves.size(); ++i) {
       const StoreShelf& s = l_.shelves[i];
       const StoreDepartment& dep = l_.departments[static_cast<std::size_t>(s.department)];
-      shelfLooks_[i]->SetMesh(StoreLooks::Shelf(s.length, l_.shelfWidth, l_.shelfHeight, dep.color, dep.products.front(),
-                                                static_cast<int>(i)));
+      looks.push_back({s.length, l_.shelfWidth, l_.shelfHeight, dep.color, dep.products.front(), static_cast<int>(i)});
     }
+    const std::vector<tr::MeshPtr> meshes = StoreLooks::Shelves(looks);
+    for (std::size_t i = 0; i < meshes.size(); ++i) shelfLooks_[i]->SetMesh(meshes[i]);
   }
 
   void AddProduct(glm::vec3 at, float yaw, const tr::MeshPtr& mesh) {

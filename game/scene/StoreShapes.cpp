@@ -312,13 +312,21 @@ struct Cover {
 
 }  // namespace
 
-tr::MeshPtr ShapeBuilder::Build(std::string name) const {
+tr::MeshPtr ShapeBuilder::Build(std::string name) const { return Colour().Build(std::move(name)); }
+
+ColouredShapes ShapeBuilder::Colour() const {
+  std::vector<glm::vec2> uvs;
+  uvs.reserve(parts_.size());
+  for (const PartData& p : parts_) uvs.push_back(StorePalette::UV(p.color));
+  return {*this, std::move(uvs)};
+}
+
+tr::MeshPtr ShapeBuilder::BuildWith(const std::vector<glm::vec2>& uvs, std::string name) const {
   // Each part is recoloured through its texture coordinates and placed by
   // its transform (normals through the inverse transpose, the winding kept
   // for mirrored parts). The parts are placed twice, once for their bounds
   // and once to keep what shows, rather than merged into one copy first.
   const std::size_t partCount = parts_.size();
-  std::vector<glm::vec2> uvs(partCount);
   std::vector<glm::vec3> partLo(partCount, glm::vec3(std::numeric_limits<float>::max()));
   std::vector<glm::vec3> partHi(partCount, glm::vec3(-std::numeric_limits<float>::max()));
   std::vector<float> top(partCount, -std::numeric_limits<float>::max());
@@ -332,7 +340,6 @@ tr::MeshPtr ShapeBuilder::Build(std::string name) const {
   std::size_t vertexCount = 0, indexCount = 0;
   for (std::size_t part = 0; part < partCount; ++part) {
     const PartData& p = parts_[part];
-    uvs[part] = StorePalette::UV(p.color);
     place(p);
     for (const glm::vec3& v : at) {
       partLo[part] = glm::min(partLo[part], v);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -50,6 +51,8 @@ enum class Detail { Normal, Low, Least };
 // software path, Low otherwise.
 [[nodiscard]] Detail ProductDetail();
 
+class ColouredShapes;
+
 // Collects coloured primitives and merges them into one palette mesh.
 // Positions and sizes are in the mesh's own units; angles in degrees
 // (applied z, then x, then y, like Transform::Euler).
@@ -78,6 +81,11 @@ class ShapeBuilder {
 
   [[nodiscard]] bool empty() const noexcept { return parts_.empty(); }
   [[nodiscard]] tr::MeshPtr Build(std::string name) const;
+  // Build in two steps, so the second can run on another thread: Colour()
+  // finds the parts' colours in the shared palette (adding new ones) on the
+  // calling thread, in part order as Build does, and what it returns
+  // builds Build's mesh anywhere, reading nothing other threads write.
+  [[nodiscard]] ColouredShapes Colour() const;
 
   // Translation, then rotation (degrees), then scale.
   [[nodiscard]] static glm::mat4 Place(glm::vec3 position, glm::vec3 euler = glm::vec3(0.0f),
@@ -93,8 +101,23 @@ class ShapeBuilder {
     tr::MeshPtr outline;
   };
   ShapeBuilder& Part(const tr::MeshPtr& mesh, const glm::mat4& transform, glm::vec3 color, const tr::MeshPtr& outline);
+  // `uvs`: each part's palette coordinates, in part order.
+  [[nodiscard]] tr::MeshPtr BuildWith(const std::vector<glm::vec2>& uvs, std::string name) const;
+  friend class ColouredShapes;
   std::vector<PartData> parts_;
   Detail detail_;
+};
+
+// A ShapeBuilder's parts with their palette coordinates found.
+class ColouredShapes {
+ public:
+  [[nodiscard]] tr::MeshPtr Build(std::string name) const { return shapes_.BuildWith(uvs_, std::move(name)); }
+
+ private:
+  friend class ShapeBuilder;
+  ColouredShapes(ShapeBuilder shapes, std::vector<glm::vec2> uvs) : shapes_(std::move(shapes)), uvs_(std::move(uvs)) {}
+  ShapeBuilder shapes_;
+  std::vector<glm::vec2> uvs_;
 };
 
 // Colours from 0..255 components.

@@ -224,6 +224,33 @@ TEST(StoreLooksTest, TheSoftwarePathGetsLighterCharactersMannequinsAndTrolleys) 
   EXPECT_EQ(meshes()[0], full[0]);
 }
 
+// Shelves made side by side have the shapes of shelves made one by one (the
+// accent only colours them), share one mesh per look and fill the same
+// cache.
+TEST(StoreLooksTest, ShelvesBuiltTogetherMatchThoseBuiltOneByOne) {
+  const auto look = [](glm::vec3 accent, int seed) {
+    return StoreLooks::ShelfLook{8.0f, 1.4f, 1.6f, accent, "PEN", seed};
+  };
+  const glm::vec3 red = Rgb(200, 60, 60), blue = Rgb(60, 60, 200);
+  const std::vector<tr::MeshPtr> together =
+      StoreLooks::Shelves({look(red, 9001), look(red, 9002), look(red, 9001)});
+  ASSERT_EQ(together.size(), 3u);
+  EXPECT_EQ(together[0], together[2]);
+  EXPECT_EQ(StoreLooks::Shelf(look(red, 9002)), together[1]);
+  for (int k = 0; k < 2; ++k) {
+    const tr::Mesh& a = *together[static_cast<std::size_t>(k)];
+    const tr::Mesh& b = *StoreLooks::Shelf(look(blue, 9001 + k));
+    ASSERT_EQ(a.vertices().size(), b.vertices().size());
+    for (std::size_t i = 0; i < a.vertices().size(); ++i) {
+      ASSERT_EQ(a.vertices()[i].position, b.vertices()[i].position) << i;
+      ASSERT_EQ(a.vertices()[i].normal, b.vertices()[i].normal) << i;
+    }
+    EXPECT_EQ(a.indices(), b.indices());
+    EXPECT_EQ(a.chunks().size(), b.chunks().size());
+    EXPECT_EQ(a.bounds().min(), b.bounds().min());
+  }
+}
+
 // On the software path products' round parts get fewer sides, their bounds
 // (which shoppers aim at and shadows are sized by) stay the same.
 TEST(StoreLooksTest, TheSoftwarePathGetsLighterProductsWithTheSameBounds) {
