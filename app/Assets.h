@@ -4,6 +4,10 @@
 
 namespace app {
 
+// The store's walking area, baked with --bake-walkable; a start builds it
+// when the file is missing or was baked for another store.
+inline constexpr const char* kWalkableFile = "walkable.bin";
+
 // The game's assets folder: `requested` (--assets) when given; else found
 // from the binary's own folder, never from the working directory:
 // `<bin>/../share/trolley-rush/assets` where the game is installed, then

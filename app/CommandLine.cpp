@@ -30,7 +30,8 @@ std::string UsageText() {
   return "usage: trolley-rush [--headless | --no-render] [--seed N] [--fixed-dt S] [--data-dir DIR]\n"
          "                    [--settings FILE] [--script FILE|-] [--audio-capture FILE]\n"
          "                    [--autoplay] [--matches N] [--window WxH] [--fullscreen] [--assets DIR]\n"
-         "                    [--verbose] [--render-icon SIZE FILE] [--help] [--version]\n"
+         "                    [--verbose] [--render-icon SIZE FILE] [--bake-walkable FILE]\n"
+         "                    [--help] [--version]\n"
          "\n"
          "  --headless         render offscreen (no window or display needed)\n"
          "  --no-render        simulate only, no graphics\n"
@@ -48,6 +49,7 @@ std::string UsageText() {
          "  --assets DIR       the game's assets folder (default: found beside the binary)\n"
          "  --verbose          print every log line on the terminal, also in a window\n"
          "  --render-icon SIZE FILE  draw the game's icon SIZE pixels square into a PNG, then quit\n"
+         "  --bake-walkable FILE  build the store's walking area into FILE (assets/walkable.bin), then quit\n"
          "  --help             print this help\n"
          "  --version          print the version\n";
 }
@@ -92,6 +94,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(v) || !ParseNumber(v, size) || size < 16 || size > 1024 || !value(file) || file.empty())
         return fail("--render-icon needs a size from 16 to 1024 and a PNG file");
       o.renderIcons.emplace_back(size, file);
+    } else if (a == "--bake-walkable") {
+      if (!value(o.bakeWalkable) || o.bakeWalkable.empty()) return fail("--bake-walkable needs a file");
     } else if (a == "--crash-test") {
       if (!value(v) || (o.crashTest = CrashSignalByName(v)) == 0)
         return fail("--crash-test needs SIGSEGV, SIGABRT, SIGFPE or SIGBUS");
@@ -126,6 +130,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (headless && noRender) return fail("--headless and --no-render exclude each other");
   if (o.raceReport && o.matches == 0) return fail("--race-report needs --matches N");
+  if (!o.bakeWalkable.empty()) {
+    if (headless || o.matches > 0 || !o.scriptFile.empty() || !o.audioCapture.empty() || o.autoplay)
+      return fail("--bake-walkable builds the store and quits: it takes no --headless, --matches, --script, "
+                  "--audio-capture or --autoplay");
+    noRender = true;
+  }
   if (o.matches > 0 && !o.autoplay) o.autoplay = true;
   o.mode = noRender ? RunMode::NoRender : headless ? RunMode::Headless : RunMode::Window;
   // Matches without a window: they run headless unless told not to render.

@@ -29,6 +29,7 @@ struct Options {
   std::string assetsDir;  // empty: found beside the binary
   bool verbose = false;   // every log line on the terminal, also in a window
   std::vector<std::pair<int, std::string>> renderIcons;  // size and PNG file; draws them and quits
+  std::string bakeWalkable;  // builds the store's walking area into this file and quits
   int crashTest = 0;      // hidden: raise this signal once started, to test crash reports
 };
 

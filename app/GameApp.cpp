@@ -102,6 +102,7 @@ struct GameApp::Impl {
 
   int Setup();
   int Loop();
+  int BakeWalkable();
 };
 
 GameApp::GameApp(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
@@ -120,7 +121,23 @@ void GameApp::SetFrameHook(std::function<void()> hook) { impl_->frameHook = std:
 int GameApp::Run() {
   if (int code = impl_->Setup(); code != 0) return code;
   if (impl_->options.crashTest != 0) ForceCrash(impl_->options.crashTest);
+  if (!impl_->options.bakeWalkable.empty()) return impl_->BakeWalkable();
   return impl_->Loop();
+}
+
+int GameApp::Impl::BakeWalkable() {
+  std::string error;
+  const tr::NavigationSystem* navigation = systems->navigation();
+  if (navigation == nullptr || !navigation->hasMesh()) {
+    tr::Log::Error("trolley-rush: the store has no walking area to bake");
+    return 1;
+  }
+  if (!navigation->WriteBaked(options.bakeWalkable, error)) {
+    tr::Log::Error("trolley-rush: {}", error);
+    return 1;
+  }
+  std::printf("Walking area of %d polygons written to %s\n", navigation->polygonCount(), options.bakeWalkable.c_str());
+  return 0;
 }
 
 int GameApp::Impl::Setup() {
@@ -207,6 +224,8 @@ int GameApp::Impl::Setup() {
   } else if (options.mode != RunMode::Window) {
     config.audioSettings.mode = tr::AudioMode::Null;
   }
+  // The walking area baked for the shipped store, unless it is being baked.
+  if (options.bakeWalkable.empty()) config.navigationSettings.bakedFile = assetsDir / kWalkableFile;
   systems = std::make_unique<tr::EngineSystems>(*engine, std::move(config));
   ui = systems->ui();
   render = systems->render();

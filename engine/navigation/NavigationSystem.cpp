@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/navigation/BakedNavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
@@ -110,6 +111,7 @@ struct NavigationSystem::Ahead {
     double milliseconds = 0.0;  // on the worker
   };
   std::future<Built> built;
+  std::optional<NavMeshBuildResult> baked;  // taken from the baked file instead
 };
 
 NavigationSystem::NavigationSystem(NavigationSettings settings) : settings_(std::move(settings)) {
@@ -151,9 +153,31 @@ void NavigationSystem::Gather(std::vector<NavFootprint>& floors, std::vector<Nav
     if (counts(*o)) obstacles.push_back(o->Footprint());
 }
 
+std::optional<NavMeshBuildResult> NavigationSystem::TakeBaked(const std::vector<NavFootprint>& floors,
+                                                              const std::vector<NavFootprint>& obstacles) const {
+  if (settings_.bakedFile.empty()) return std::nullopt;
+  std::string why;
+  auto baked = ReadBakedNavMesh(settings_.bakedFile, NavBuildKey(floors, obstacles, settings_.build), why);
+  if (!baked && !why.empty())
+    Log::Line("Navigation: the baked walking area {} is not used: {}", settings_.bakedFile.string(), why);
+  return baked;
+}
+
+bool NavigationSystem::WriteBaked(const std::filesystem::path& file, std::string& error) const {
+  if (!mesh_) {
+    error = "there is no walking area to write";
+    return false;
+  }
+  return WriteBakedNavMesh(file, builtKey_, *mesh_, polygons_, carvedObstacles_, error);
+}
+
 void NavigationSystem::BuildAhead() {
   auto ahead = std::make_unique<Ahead>();
   Gather(ahead->floors, ahead->obstacles, true);
+  if ((ahead->baked = TakeBaked(ahead->floors, ahead->obstacles))) {
+    ahead_ = std::move(ahead);
+    return;
+  }
   // The worker reads only what it was given.
   ahead->built = std::async(std::launch::async, [floors = ahead->floors, obstacles = ahead->obstacles,
                                                  build = settings_.build] {
@@ -171,10 +195,17 @@ bool NavigationSystem::Rebuild() {
   Gather(floors, obstacles, false);
   NavMeshBuildResult built;
   double aheadMs = -1.0;  // >= 0: built ahead, in that time on the worker
-  if (ahead_ && ahead_->floors == floors && ahead_->obstacles == obstacles) {
+  bool baked = false;
+  if (ahead_ && ahead_->baked && ahead_->floors == floors && ahead_->obstacles == obstacles) {
+    built = std::move(*ahead_->baked);
+    baked = true;
+  } else if (ahead_ && ahead_->built.valid() && ahead_->floors == floors && ahead_->obstacles == obstacles) {
     Ahead::Built done = ahead_->built.get();
     built = std::move(done.result);
     aheadMs = done.milliseconds;
+  } else if (auto fromFile = TakeBaked(floors, obstacles)) {
+    built = std::move(*fromFile);
+    baked = true;
   } else {
     built = BuildNavMesh(floors, obstacles, settings_.build);
   }
@@ -189,6 +220,8 @@ bool NavigationSystem::Rebuild() {
   snapMemoNext_ = 0;
   mesh_ = std::move(built.mesh);
   polygons_ = mesh_ ? built.polygons : 0;
+  carvedObstacles_ = mesh_ ? built.carvedObstacles : 0;
+  builtKey_ = NavBuildKey(floors, obstacles, settings_.build);
   BuildIslands();
   if (mesh_) {
     query_.reset(dtAllocNavMeshQuery());
@@ -221,7 +254,8 @@ bool NavigationSystem::Rebuild() {
 
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (mesh_)
-    Log::Line("Navigation mesh built in {:.1f} ms{}: {} polygons from {} surfaces and {} obstacles", lastBuildMs_,
+    Log::Line("Navigation mesh {} in {:.1f} ms{}: {} polygons from {} surfaces and {} obstacles",
+              baked ? "loaded" : "built", lastBuildMs_,
               aheadMs >= 0.0 ? fmt::format(" (built ahead in {:.1f} ms)", aheadMs) : std::string(), polygons_,
               floors.size(), built.carvedObstacles);
   else

@@ -8,7 +8,11 @@
 // constructed is Current(), which agents and NavMesh queries use. It must
 // outlive the engine or be destroyed first (it then removes itself).
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -32,6 +36,9 @@ struct NavigationSettings {
   // Half extents (m) of the box searched for the mesh point nearest a
   // destination, a warp target or a new agent.
   glm::vec3 searchExtents{8.0f, 4.0f, 8.0f};
+  // A baked walking area (WriteBaked): taken instead of a build when it was
+  // baked for the same footprints and settings. Empty: always build.
+  std::filesystem::path bakedFile;
 };
 
 class NavigationSystem final : public EngineSystem {
@@ -54,6 +61,10 @@ class NavigationSystem final : public EngineSystem {
   // wakes. The next Rebuild takes that mesh, waiting for it, when it finds
   // the same footprints, and builds anew otherwise.
   void BuildAhead();
+  // Writes the mesh of the last Rebuild, keyed by the footprints it was
+  // built from, for NavigationSettings::bakedFile. False with `error` set when there is
+  // no mesh or the file cannot be written.
+  bool WriteBaked(const std::filesystem::path& file, std::string& error) const;
   [[nodiscard]] bool hasMesh() const noexcept { return static_cast<bool>(mesh_); }
   [[nodiscard]] int polygonCount() const noexcept { return polygons_; }
   // Wall-clock milliseconds the last Rebuild took.
@@ -111,6 +122,10 @@ class NavigationSystem final : public EngineSystem {
   // `ahead`, those enabled in active objects (a scene being built wakes
   // its components only at the end).
   static void Gather(std::vector<NavFootprint>& floors, std::vector<NavFootprint>& obstacles, bool ahead);
+  // The baked walking area for these footprints, if the settings name one
+  // that fits; says in the log why one that is there does not.
+  [[nodiscard]] std::optional<NavMeshBuildResult> TakeBaked(const std::vector<NavFootprint>& floors,
+                                                            const std::vector<NavFootprint>& obstacles) const;
 
   NavigationSettings settings_;
   struct Ahead;
@@ -122,6 +137,8 @@ class NavigationSystem final : public EngineSystem {
   std::vector<int> islands_;           // per polygon index of the single tile
   bool everyPolygonPasses_ = false;    // the query filter lets every polygon through
   int polygons_ = 0;
+  int carvedObstacles_ = 0;
+  std::uint64_t builtKey_ = 0;  // NavBuildKey of the footprints the mesh came from
   double lastBuildMs_ = 0.0;
   bool warnedFull_ = false;
   // Scratch for path queries, so they allocate nothing.

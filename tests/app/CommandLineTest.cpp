@@ -30,6 +30,10 @@ TEST(CommandLineTest, ModesAndDefaults) {
   EXPECT_EQ(r.options.mode, RunMode::NoRender);
   r = ParseCommandLine({"--headless", "--autoplay", "--matches", "1"});
   EXPECT_EQ(r.options.mode, RunMode::Headless);
+  r = ParseCommandLine({"--bake-walkable", "w.bin", "--assets", "a"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.bakeWalkable, "w.bin");
+  EXPECT_EQ(r.options.mode, RunMode::NoRender);
 }
 
 TEST(CommandLineTest, BadInputNamesTheOption) {
@@ -46,6 +50,9 @@ TEST(CommandLineTest, BadInputNamesTheOption) {
       {{"--race-report"}, "--race-report needs --matches N"},
       {{"--headless", "--no-render"}, "exclude"},
       {{"--data-dir"}, "--data-dir"},
+      {{"--bake-walkable"}, "--bake-walkable needs a file"},
+      {{"--bake-walkable", "w.bin", "--matches", "2"}, "--bake-walkable builds the store and quits"},
+      {{"--headless", "--bake-walkable", "w.bin"}, "--bake-walkable builds the store and quits"},
   };
   for (const auto& [args, expected] : cases) {
     const auto r = ParseCommandLine(args);

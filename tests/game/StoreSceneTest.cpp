@@ -326,6 +326,26 @@ TEST_F(StoreSceneTest, ReloadKeepsOneServicesObjectAndRebuildsTheStore) {
   EXPECT_TRUE(Controller::self);
 }
 
+// assets/walkable.bin is the walking area the shipped store builds. After a
+// change to the store or to how it is built, bake it again:
+//   build/default/app/trolley-rush --bake-walkable assets/walkable.bin
+class ShippedWalkingAreaTest : public store_test::StoreTest {
+ protected:
+  static tr::NavigationSettings Baked() {
+    tr::NavigationSettings s;
+    s.bakedFile = std::string(TR_SOURCE_DIR) + "/assets/walkable.bin";
+    return s;
+  }
+  ShippedWalkingAreaTest() : StoreTest({.physics = true, .navigation = true, .navigationSettings = Baked()}, 7) {}
+};
+
+TEST_F(ShippedWalkingAreaTest, FitsTheShippedStore) {
+  LoadStore(kShipped);
+  EXPECT_TRUE(world.LogContains("Navigation mesh loaded"))
+      << "assets/walkable.bin is out of date: bake it again with --bake-walkable assets/walkable.bin";
+  EXPECT_GT(tr::NavigationSystem::Current()->polygonCount(), 100);
+}
+
 TEST_F(StoreSceneTest, TheShippedStoreHasEveryReferenceItsComponentsNeed) {
   Load();
   EXPECT_TRUE(StoreSceneProblems().empty()) << ::testing::PrintToString(StoreSceneProblems());
