@@ -174,7 +174,10 @@ int GameApp::Impl::Setup() {
     return 2;
   }
   // The sounds are synthesised while the surface and the systems start.
-  SoundLibrary::StartMaking();
+  // Without a window and without a capture the sound plays to no device:
+  // the music is then silence as long as it.
+  const bool heard = options.mode == RunMode::Window || !options.audioCapture.empty();
+  SoundLibrary::StartMaking(heard ? SoundLibrary::Music::Heard : SoundLibrary::Music::Silent);
   tr::Log::Line("Assets: {}; settings: {} (analytics {})", assetsDir.string(), settingsFile,
                 GameSettings::Current().analyticsEnabled ? "on" : "off");
   tr::Log::Line("Run: {} {}x{}{}, frame time {}, seed {}", ModeName(options.mode), options.width, options.height,

@@ -290,9 +290,15 @@ class VoiceCache {
   std::map<std::tuple<Voice, int, long>, Signal> notes_;
 };
 
+// Silence as long as the song.
+Signal SongSilence(const Song& song) {
+  const double beat = 60.0 / song.bpm;
+  return Silence(static_cast<float>(song.beats * beat), song.rate);
+}
+
 Signal RenderSong(const Song& song, std::uint32_t seed) {
   const double beat = 60.0 / song.bpm;
-  Signal out = Silence(static_cast<float>(song.beats * beat), song.rate);
+  Signal out = SongSilence(song);
   auto sampleAt = [&](double beats) { return SamplesFor(beats * beat, song.rate); };
   auto place = [&](const Signal& voice, float gain, double atBeat) {
     if (song.loop)
@@ -381,7 +387,7 @@ constexpr int kMusicRate = 32000;
 
 // Cheerful, in C major at 120 bpm: 16 bars of plucked melody over a
 // bouncing bass, soft pads and a light backbeat.
-Signal MenuMusic() {
+Song MenuSong() {
   static constexpr ChordSpan kChords[] = {
       {"C", false, 4}, {"A", true, 4},  {"F", false, 4}, {"G", false, 4}, {"C", false, 4}, {"A", true, 4},
       {"F", false, 2}, {"G", false, 2}, {"C", false, 4}, {"F", false, 4}, {"G", false, 4}, {"E", true, 4},
@@ -423,12 +429,12 @@ Signal MenuMusic() {
   song.groove = {"x.......x.......", "....x.......x...", "..x...x...x...x."};
   song.fill = {"x.......x.....x.", "....x.......x.xx", "..x...x...x.x.x."};
   song.drumGain = 0.3f;
-  return RenderSong(song, 101);
+  return song;
 }
 
 // Driving, in A minor at 140 bpm: 16 bars of square lead over eighth-note
 // octave bass, plucked arpeggios and four-on-the-floor drums.
-Signal MatchMusic() {
+Song MatchSong() {
   static constexpr ChordSpan kChords[] = {{"A", true, 4},  {"F", false, 4}, {"C", false, 4}, {"G", false, 4},
                                           {"A", true, 4},  {"F", false, 4}, {"C", false, 4}, {"E", false, 4},
                                           {"F", false, 4}, {"G", false, 4}, {"A", true, 4},  {"A", true, 4},
@@ -469,7 +475,7 @@ Signal MatchMusic() {
   song.groove = {"X...x...X...x...", "....X.......X...", "x.X.x.X.x.X.x.X."};
   song.fill = {"X...x...X.......", "....X...x.X.XxXX", "x.X.x.X.x.x....."};
   song.drumGain = 0.34f;
-  return RenderSong(song, 202);
+  return song;
 }
 
 // ---- One-shots ------------------------------------------------------------------------
@@ -677,12 +683,16 @@ std::vector<NamedClip> SoundLibrary::All() const {
   return all;
 }
 
-SoundLibrary SoundLibrary::Make() {
+SoundLibrary SoundLibrary::Make(Music music) {
   SoundLibrary lib;
   // The two music loops are most of the work and share nothing with the
-  // rest: each is made on a thread of its own meanwhile.
-  auto menu = std::async(std::launch::async, [] { return MakeClip(MenuMusic(), "menuBG"); });
-  auto match = std::async(std::launch::async, [] { return MakeClip(MatchMusic(), "gameplayBG"); });
+  // rest: each is made on a thread of its own meanwhile, or left silent.
+  const auto loop = [music](Song (*song)(), std::uint32_t seed, const char* name) {
+    const Song s = song();
+    return MakeClip(music == Music::Heard ? RenderSong(s, seed) : SongSilence(s), name);
+  };
+  auto menu = std::async(std::launch::async, [&loop] { return loop(MenuSong, 101, "menuBG"); });
+  auto match = std::async(std::launch::async, [&loop] { return loop(MatchSong, 202, "gameplayBG"); });
   lib.button = MakeClip(ButtonClick(), "button");
   lib.coin = MakeClip(CoinChime(), "coin");
   lib.cashOutLoop = MakeClip(CashOutLoop(), "cashOutLoop");
@@ -718,10 +728,10 @@ bool& Started() {
 }
 }  // namespace
 
-void SoundLibrary::StartMaking() {
+void SoundLibrary::StartMaking(Music music) {
   if (Started()) return;
   Started() = true;
-  Making() = std::async(std::launch::async, [] { return Make(); });
+  Making() = std::async(std::launch::async, [music] { return Make(music); });
 }
 
 const SoundLibrary& SoundLibrary::Shared() {

@@ -31,13 +31,19 @@ struct SoundLibrary {
   // Every clip in slot order, perfects last.
   [[nodiscard]] std::vector<NamedClip> All() const;
 
+  // Silent: the two music loops (menuBG, gameplayBG) are silence exactly as
+  // long as the music, for runs that nobody hears (no sound device and no
+  // capture): they start, loop and end as always, and the start spares
+  // their making, most of the work. Every other clip is made as usual.
+  enum class Music { Heard, Silent };
+
   // Synthesises every clip.
-  [[nodiscard]] static SoundLibrary Make();
+  [[nodiscard]] static SoundLibrary Make(Music music = Music::Heard);
   // The set every sound manager shares, made on first use (or taken from
   // StartMaking's thread, waiting for it if need be). Main thread only.
   [[nodiscard]] static const SoundLibrary& Shared();
   // Starts synthesising the set on a thread of its own, so start-up goes
   // on meanwhile (once per process; later calls do nothing). Main thread
   // only, before the first Shared().
-  static void StartMaking();
+  static void StartMaking(Music music = Music::Heard);
 };

@@ -371,6 +371,26 @@ TEST(SoundLibraryTest, ClipsStayBelowFullScaleEndInSilenceAndLoopWithoutASeam) {
   }
 }
 
+// For runs nobody hears the music loops are silence of the music's own
+// length (so they loop and end as always); every other clip is the same.
+TEST(SoundLibraryTest, SilentMusicIsAsLongAsTheMusicAndTheRestIsUnchanged) {
+  const std::vector<NamedClip> heard = SoundLibrary::Shared().All();
+  const std::vector<NamedClip> silent = SoundLibrary::Make(SoundLibrary::Music::Silent).All();
+  ASSERT_EQ(silent.size(), heard.size());
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    SCOPED_TRACE(heard[i].name);
+    ASSERT_EQ(silent[i].name, heard[i].name);
+    EXPECT_EQ(silent[i].loop, heard[i].loop);
+    EXPECT_EQ(silent[i].clip->frames(), heard[i].clip->frames());
+    EXPECT_EQ(silent[i].clip->sampleRate(), heard[i].clip->sampleRate());
+    const auto a = silent[i].clip->samples(), b = heard[i].clip->samples();
+    if (heard[i].name == "menuBG" || heard[i].name == "gameplayBG")
+      EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](std::int16_t v) { return v == 0; }));
+    else
+      EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+  }
+}
+
 TEST(SoundLibraryTest, PerfectsRiseInPitch) {
   const SoundLibrary& lib = SoundLibrary::Shared();
   ASSERT_GE(lib.perfects.size(), 5u);
