@@ -115,7 +115,7 @@ bool WriteBakedNavMesh(const std::filesystem::path& file, std::uint64_t key, con
     stream.write(out.data(), static_cast<std::streamsize>(out.size()));
     stream.close();
     if (!stream) {
-      error = fmt::format("cannot write {}", temporary.string());
+      error = fmt::format("cannot write {}", file.string());
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
       return false;
