@@ -173,11 +173,15 @@ int GameApp::Impl::Setup() {
     tr::Log::Error("trolley-rush: {}", error);
     return 2;
   }
-  // The sounds are synthesised while the surface and the systems start.
-  // Without a window and without a capture the sound plays to no device:
-  // the music is then silence as long as it.
-  const bool heard = options.mode == RunMode::Window || !options.audioCapture.empty();
-  SoundLibrary::StartMaking(heard ? SoundLibrary::Music::Heard : SoundLibrary::Music::Silent);
+  // The sound goes to the device in a window, to a file with a capture, and
+  // nowhere otherwise.
+  const tr::AudioMode audioMode = !options.audioCapture.empty() ? tr::AudioMode::Capture
+                                  : options.mode == RunMode::Window ? tr::AudioMode::Device
+                                                                    : tr::AudioMode::Null;
+  // The sounds are synthesised while the surface and the systems start; the
+  // music is silence as long as it when nobody will hear it.
+  SoundLibrary::StartMaking(audioMode == tr::AudioMode::Null ? SoundLibrary::Music::Silent
+                                                             : SoundLibrary::Music::Heard);
   tr::Log::Line("Assets: {}; settings: {} (analytics {})", assetsDir.string(), settingsFile,
                 GameSettings::Current().analyticsEnabled ? "on" : "off");
   tr::Log::Line("Run: {} {}x{}{}, frame time {}, seed {}", ModeName(options.mode), options.width, options.height,
@@ -221,12 +225,8 @@ int GameApp::Impl::Setup() {
                                  .animation = true,
                                  .audio = true,
                                  .renderDevice = platform.hasGL() ? &platform.device() : nullptr};
-  if (!options.audioCapture.empty()) {
-    config.audioSettings.mode = tr::AudioMode::Capture;
-    config.audioSettings.capturePath = options.audioCapture;
-  } else if (options.mode != RunMode::Window) {
-    config.audioSettings.mode = tr::AudioMode::Null;
-  }
+  config.audioSettings.mode = audioMode;
+  config.audioSettings.capturePath = options.audioCapture;
   // The walking area baked for the shipped store, unless it is being baked.
   if (options.bakeWalkable.empty()) config.navigationSettings.bakedFile = assetsDir / kWalkableFile;
   systems = std::make_unique<tr::EngineSystems>(*engine, std::move(config));

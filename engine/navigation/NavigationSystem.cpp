@@ -153,11 +153,10 @@ void NavigationSystem::Gather(std::vector<NavFootprint>& floors, std::vector<Nav
     if (counts(*o)) obstacles.push_back(o->Footprint());
 }
 
-std::optional<NavMeshBuildResult> NavigationSystem::TakeBaked(const std::vector<NavFootprint>& floors,
-                                                              const std::vector<NavFootprint>& obstacles) const {
+std::optional<NavMeshBuildResult> NavigationSystem::TakeBaked(std::uint64_t key) const {
   if (settings_.bakedFile.empty()) return std::nullopt;
   std::string why;
-  auto baked = ReadBakedNavMesh(settings_.bakedFile, NavBuildKey(floors, obstacles, settings_.build), why);
+  auto baked = ReadBakedNavMesh(settings_.bakedFile, key, why);
   if (!baked && !why.empty())
     Log::Line("Navigation: the baked walking area {} is not used: {}", settings_.bakedFile.string(), why);
   return baked;
@@ -174,7 +173,7 @@ bool NavigationSystem::WriteBaked(const std::filesystem::path& file, std::string
 void NavigationSystem::BuildAhead() {
   auto ahead = std::make_unique<Ahead>();
   Gather(ahead->floors, ahead->obstacles, true);
-  if ((ahead->baked = TakeBaked(ahead->floors, ahead->obstacles))) {
+  if ((ahead->baked = TakeBaked(NavBuildKey(ahead->floors, ahead->obstacles, settings_.build)))) {
     ahead_ = std::move(ahead);
     return;
   }
@@ -195,15 +194,17 @@ bool NavigationSystem::Rebuild() {
   Gather(floors, obstacles, false);
   NavMeshBuildResult built;
   double aheadMs = -1.0;  // >= 0: built ahead, in that time on the worker
+  const std::uint64_t key = NavBuildKey(floors, obstacles, settings_.build);
+  const bool sameAhead = ahead_ && ahead_->floors == floors && ahead_->obstacles == obstacles;
   bool baked = false;
-  if (ahead_ && ahead_->baked && ahead_->floors == floors && ahead_->obstacles == obstacles) {
+  if (sameAhead && ahead_->baked) {
     built = std::move(*ahead_->baked);
     baked = true;
-  } else if (ahead_ && ahead_->built.valid() && ahead_->floors == floors && ahead_->obstacles == obstacles) {
+  } else if (sameAhead) {
     Ahead::Built done = ahead_->built.get();
     built = std::move(done.result);
     aheadMs = done.milliseconds;
-  } else if (auto fromFile = TakeBaked(floors, obstacles)) {
+  } else if (auto fromFile = TakeBaked(key)) {
     built = std::move(*fromFile);
     baked = true;
   } else {
@@ -221,7 +222,7 @@ bool NavigationSystem::Rebuild() {
   mesh_ = std::move(built.mesh);
   polygons_ = mesh_ ? built.polygons : 0;
   carvedObstacles_ = mesh_ ? built.carvedObstacles : 0;
-  builtKey_ = NavBuildKey(floors, obstacles, settings_.build);
+  builtKey_ = key;
   BuildIslands();
   if (mesh_) {
     query_.reset(dtAllocNavMeshQuery());

@@ -62,8 +62,8 @@ class NavigationSystem final : public EngineSystem {
   // the same footprints, and builds anew otherwise.
   void BuildAhead();
   // Writes the mesh of the last Rebuild, keyed by the footprints it was
-  // built from, for NavigationSettings::bakedFile. False with `error` set when there is
-  // no mesh or the file cannot be written.
+  // built from, for NavigationSettings::bakedFile. False with `error` set
+  // when there is no mesh or the file cannot be written.
   bool WriteBaked(const std::filesystem::path& file, std::string& error) const;
   [[nodiscard]] bool hasMesh() const noexcept { return static_cast<bool>(mesh_); }
   [[nodiscard]] int polygonCount() const noexcept { return polygons_; }
@@ -122,10 +122,9 @@ class NavigationSystem final : public EngineSystem {
   // `ahead`, those enabled in active objects (a scene being built wakes
   // its components only at the end).
   static void Gather(std::vector<NavFootprint>& floors, std::vector<NavFootprint>& obstacles, bool ahead);
-  // The baked walking area for these footprints, if the settings name one
-  // that fits; says in the log why one that is there does not.
-  [[nodiscard]] std::optional<NavMeshBuildResult> TakeBaked(const std::vector<NavFootprint>& floors,
-                                                            const std::vector<NavFootprint>& obstacles) const;
+  // The baked walking area for `key` (NavBuildKey of the footprints), if
+  // the settings name one that fits; says in the log why one there does not.
+  [[nodiscard]] std::optional<NavMeshBuildResult> TakeBaked(std::uint64_t key) const;
 
   NavigationSettings settings_;
   struct Ahead;

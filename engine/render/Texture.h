@@ -1,8 +1,8 @@
 #pragma once
 // Texture: a CPU-side RGBA8 image, or a one-channel coverage image (the
-// font atlas), that the GPU device uploads lazily. Code
-// that changes the pixels calls MarkChanged() (or MarkChanged(x, y, w, h)
-// for a part); the device re-uploads what changed before its next draw.
+// font atlas), that the GPU device uploads lazily. Code that changes the
+// pixels calls MarkChanged() (or MarkChanged(x, y, w, h) for a part); the
+// device re-uploads what changed before its next draw.
 // Textures are shared through std::shared_ptr and live as long as their
 // last user.
 #include <cstdint>
@@ -31,7 +31,6 @@ class Texture {
   Texture& operator=(Texture&& other) noexcept;
   [[nodiscard]] int width() const noexcept { return width_; }
   [[nodiscard]] int height() const noexcept { return height_; }
-  [[nodiscard]] Format format() const noexcept { return format_; }
   [[nodiscard]] bool coverageOnly() const noexcept { return format_ == Format::Coverage; }
   [[nodiscard]] std::size_t bytesPerTexel() const noexcept { return coverageOnly() ? 1u : 4u; }
   // Row-major, top row first, bytesPerTexel() bytes a texel.

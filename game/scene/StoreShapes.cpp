@@ -312,13 +312,18 @@ struct Cover {
 
 }  // namespace
 
-tr::MeshPtr ShapeBuilder::Build(std::string name) const { return Colour().Build(std::move(name)); }
+tr::MeshPtr ShapeBuilder::Build(std::string name) const { return BuildWith(PaletteUVs(), std::move(name)); }
 
-ColouredShapes ShapeBuilder::Colour() const {
+ColouredShapes ShapeBuilder::Colour() && {
+  std::vector<glm::vec2> uvs = PaletteUVs();
+  return {std::move(*this), std::move(uvs)};
+}
+
+std::vector<glm::vec2> ShapeBuilder::PaletteUVs() const {
   std::vector<glm::vec2> uvs;
   uvs.reserve(parts_.size());
   for (const PartData& p : parts_) uvs.push_back(StorePalette::UV(p.color));
-  return {*this, std::move(uvs)};
+  return uvs;
 }
 
 tr::MeshPtr ShapeBuilder::BuildWith(const std::vector<glm::vec2>& uvs, std::string name) const {

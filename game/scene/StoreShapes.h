@@ -83,9 +83,10 @@ class ShapeBuilder {
   [[nodiscard]] tr::MeshPtr Build(std::string name) const;
   // Build in two steps, so the second can run on another thread: Colour()
   // finds the parts' colours in the shared palette (adding new ones) on the
-  // calling thread, in part order as Build does, and what it returns
-  // builds Build's mesh anywhere, reading nothing other threads write.
-  [[nodiscard]] ColouredShapes Colour() const;
+  // calling thread, in part order as Build does, and takes the parts into
+  // what it returns, which builds Build's mesh anywhere, reading nothing
+  // other threads write.
+  [[nodiscard]] ColouredShapes Colour() &&;
 
   // Translation, then rotation (degrees), then scale.
   [[nodiscard]] static glm::mat4 Place(glm::vec3 position, glm::vec3 euler = glm::vec3(0.0f),
@@ -101,7 +102,9 @@ class ShapeBuilder {
     tr::MeshPtr outline;
   };
   ShapeBuilder& Part(const tr::MeshPtr& mesh, const glm::mat4& transform, glm::vec3 color, const tr::MeshPtr& outline);
-  // `uvs`: each part's palette coordinates, in part order.
+  // Each part's palette coordinates, in part order.
+  [[nodiscard]] std::vector<glm::vec2> PaletteUVs() const;
+  // `uvs`: PaletteUVs().
   [[nodiscard]] tr::MeshPtr BuildWith(const std::vector<glm::vec2>& uvs, std::string name) const;
   friend class ColouredShapes;
   std::vector<PartData> parts_;
