@@ -175,7 +175,7 @@ int GameApp::Impl::Setup() {
   }
   // The sound goes to the device in a window, to a file with a capture, and
   // nowhere otherwise.
-  const tr::AudioMode audioMode = !options.audioCapture.empty() ? tr::AudioMode::Capture
+  const tr::AudioMode audioMode = !options.audioCapture.empty()     ? tr::AudioMode::Capture
                                   : options.mode == RunMode::Window ? tr::AudioMode::Device
                                                                     : tr::AudioMode::Null;
   // The sounds are synthesised while the surface and the systems start; the
